@@ -1,0 +1,256 @@
+// World: the runtime. It owns the scene objects, runs the frame, and holds the services every
+// component reaches through it (clock, store, random numbers, log, controls, device, audio and
+// render state, templates, scenes, and subsystems such as physics and navigation).
+//
+// One frame (step), in order:
+//   1. Measure the frame time (given by the caller; fixed in headless runs), clamp it, scale
+//      it by the time scale.
+//   2. Read input: queued control changes take effect.
+//   3. "Before first frame" (onStart) for components that have not started.
+//   4. Physics steps of the fixed step length for the scaled time accumulated (the time scale
+//      changes how many steps run, not their size). In each step: every-physics-step hooks,
+//      the subsystems' simulation (which raises trigger and contact moments), then routines
+//      waiting for the physics step.
+//   5. Every-frame hooks (subsystems first, then components), in creation order, also at
+//      time scale 0.
+//   6. Routines whose wait ran out or that waited one frame; due delayed invocations.
+//   7. Removals that came due; a requested scene change.
+//   8. The store commits what this frame wrote, in one transaction.
+//   (9. Drawing is the window's, after step returns.)
+// One thread. Iteration follows creation order, never pointer order.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/clock.h"
+#include "engine/core/component.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/subsystem.h"
+#include "engine/core/templates.h"
+#include "engine/device/device.h"
+#include "engine/input/controls.h"
+#include "engine/log/log.h"
+#include "engine/math/random.h"
+#include "engine/media/audio_state.h"
+#include "engine/media/render_settings.h"
+#include "engine/scene/scenes.h"
+#include "engine/store/store.h"
+
+namespace dm {
+
+class RoutineScheduler;
+
+struct WorldOptions {
+  // Where the store and the log file live; empty keeps the store in memory and writes no log
+  // file (tests).
+  std::filesystem::path dataDir;
+  std::uint64_t seed = 1;
+  bool echoLog = true;  // log lines also to standard error
+};
+
+// Named layers. Layer 0 is "Default"; the game names the others.
+int layerNamed(std::string_view name);     // registers the name the first time; at most 32
+const std::string& layerName(int layer);
+
+class World {
+ public:
+  explicit World(WorldOptions options = {});
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // --- Objects ---------------------------------------------------------------------------
+  // A new object, active, at the origin (under `parent` if given). Its components' created
+  // and activated moments run when the build batch around it ends, or at once outside one.
+  SceneObject& create(std::string name, SceneObject* parent = nullptr);
+  // Removes the object and its subtree at the end of this frame, or after `delay` seconds of
+  // game time.
+  void remove(SceneObject& object, float delay = 0.0f);
+  void remove(Component& component);
+
+  // Lookups. `find` sees active objects only; `findAny` also inactive ones.
+  SceneObject* find(std::string_view name) const;
+  SceneObject* findAny(std::string_view name) const;
+  SceneObject* findPath(std::string_view path) const;  // "Canvas/HUD/timer", from a root
+  void findWithTag(std::string_view tag, std::vector<SceneObject*>& out) const;  // active only
+  SceneObject* findWithTag(std::string_view tag) const;
+  // The one active component of a type in the scene (the first in creation order).
+  template <class T>
+  T* findComponent(bool includeInactive = false) const;
+  template <class T>
+  void findComponents(std::vector<T*>& out, bool includeInactive = false) const;
+  Component* findComponentByType(std::string_view typeName, bool includeInactive = false) const;
+  std::vector<SceneObject*> roots() const;              // in creation order
+  void forEachObject(const std::function<void(SceneObject&)>& fn) const;  // creation order
+  std::size_t objectCount() const;
+
+  // --- Build batches ---------------------------------------------------------------------
+  // Objects built inside a batch get their created/activated moments when the outermost
+  // batch ends, in creation order, after every field has been set.
+  class Batch {
+   public:
+    explicit Batch(World& world);
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    World& world_;
+  };
+
+  // --- Templates -------------------------------------------------------------------------
+  Templates& templates() { return templates_; }
+  // Spawns a copy of the named template. Returns null (and logs) for an unknown name.
+  SceneObject* spawn(std::string_view name, const glm::vec3& position, const glm::quat& rotation,
+                     SceneObject* parent = nullptr);
+
+  // --- Scenes ----------------------------------------------------------------------------
+  SceneCatalogue& scenes() { return scenes_; }
+  const std::string& sceneName() const { return sceneName_; }
+  int scenePosition() const;
+  // Requested now, carried out at the end of this frame. An unknown name is logged and the
+  // current scene stays. Returns whether the request was accepted.
+  bool loadScene(std::string_view name);
+  bool loadScene(int position);
+  // Carried out at once (startup, the console, tests). Must not be called from a moment.
+  bool loadSceneNow(std::string_view name);
+  std::shared_ptr<SceneLoad> loadSceneAsync(std::string_view name);
+
+  // --- The frame -------------------------------------------------------------------------
+  void step(float realFrameSeconds);
+  Clock& clock() { return clock_; }
+  const Clock& clock() const { return clock_; }
+  void setTimeScale(float scale) { clock_.timeScale = scale < 0.0f ? 0.0f : scale; }
+  float timeScale() const { return clock_.timeScale; }
+  bool inFrame() const { return inFrame_; }
+  // Bumped whenever any transform changes, so caches (colliders) know when to refresh.
+  std::uint64_t transformEpoch() const { return transformEpoch_; }
+
+  // --- Services --------------------------------------------------------------------------
+  Store& store() { return *store_; }
+  Random& random() { return random_; }
+  Log& log() { return log_; }
+  Controls& controls() { return controls_; }
+  Device& device() { return device_; }
+  AudioState& audio() { return audio_; }
+  RenderSettings& render() { return render_; }
+  RoutineScheduler& routines() { return *routines_; }
+  const WorldOptions& options() const { return options_; }
+
+  // Subsystems (physics, navigation): made on first use, called at their frame moments.
+  template <class S>
+  S& subsystem();
+  template <class S>
+  S* findSubsystem() const;
+
+  // Logs `text` as an error only the first time this key is seen (configuration faults
+  // that would otherwise repeat every frame).
+  void errorOnce(std::string_view key, std::string_view text);
+
+ private:
+  friend class SceneObject;
+  friend class Component;
+
+  void adopt(SceneObject& object);
+  void registerComponent(Component& component);
+  void componentActiveChanged(Component& component);
+  void objectDeactivated(SceneObject& object);
+  void flushCreated();
+  void runStarts();
+  void runPhysicsSteps();
+  void runFrameHooks();
+  void runRemovals(bool all);
+  void destroyObject(SceneObject& object);
+  void changeScene(const SceneEntry& entry);
+  void advanceAsyncLoads();
+  void compactLists();
+  Subsystem& addSubsystem(std::type_index type, std::unique_ptr<Subsystem> s);
+  Subsystem* subsystemOf(std::type_index type) const;
+
+  WorldOptions options_;
+  Log log_;
+  std::unique_ptr<Store> store_;
+  Random random_;
+  Controls controls_;
+  Device device_;
+  AudioState audio_;
+  RenderSettings render_;
+  Clock clock_;
+  Templates templates_;
+  SceneCatalogue scenes_;
+  std::unique_ptr<RoutineScheduler> routines_;
+
+  std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order; null once destroyed
+  std::vector<Component*> components_;                 // creation order; null once removed
+  std::vector<Component*> frameHooks_;                 // those with an every-frame hook
+  std::vector<Component*> physicsHooks_;               // those with an every-physics-step hook
+  std::vector<Component*> pendingCreate_;
+  std::vector<Component*> pendingStart_;
+  struct TimedRemoval {
+    Handle object;
+    double due;
+  };
+  std::vector<TimedRemoval> timedRemovals_;
+  std::vector<SceneObject*> removeNow_;
+  std::vector<std::pair<std::type_index, std::unique_ptr<Subsystem>>> subsystems_;
+  std::vector<std::shared_ptr<SceneLoad>> asyncLoads_;
+  const SceneEntry* requestedScene_ = nullptr;
+  std::string sceneName_;
+  std::vector<std::string> errorKeys_;
+
+  std::uint64_t nextSequence_ = 1;
+  std::uint64_t transformEpoch_ = 1;
+  double physicsAccumulator_ = 0.0;
+  int batchDepth_ = 0;
+  bool inFrame_ = false;
+  bool listsDirty_ = false;
+};
+
+// --- Template definitions -------------------------------------------------------------------
+
+template <class T, class... Args>
+T& SceneObject::add(Args&&... args) {
+  static_assert(std::is_base_of_v<Component, T>, "add<T>: T must be a Component");
+  auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+  T& ref = *owned;
+  attach(std::move(owned));
+  return ref;
+}
+
+template <class T>
+T* World::findComponent(bool includeInactive) const {
+  for (Component* c : components_) {
+    if (!c) continue;
+    if (!includeInactive && !c->activeAndEnabled()) continue;
+    if (auto* t = dynamic_cast<T*>(c)) return t;
+  }
+  return nullptr;
+}
+
+template <class T>
+void World::findComponents(std::vector<T*>& out, bool includeInactive) const {
+  for (Component* c : components_) {
+    if (!c) continue;
+    if (!includeInactive && !c->activeAndEnabled()) continue;
+    if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+  }
+}
+
+template <class S>
+S& World::subsystem() {
+  if (Subsystem* s = subsystemOf(typeid(S))) return static_cast<S&>(*s);
+  return static_cast<S&>(addSubsystem(typeid(S), std::make_unique<S>(*this)));
+}
+
+template <class S>
+S* World::findSubsystem() const {
+  return static_cast<S*>(subsystemOf(typeid(S)));
+}
+
+}  // namespace dm
