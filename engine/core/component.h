@@ -93,6 +93,8 @@ class Component {
   bool activeMoment_ = false;   // onActivate has run without a matching onDeactivate
   bool started_ = false;
   bool startQueued_ = false;
+  bool pending_ = false;        // built in a batch whose moments have not run yet
+  bool removalPending_ = false;
   int routines_ = 0;            // live routines owned, so deactivation skips the search when 0
 };
 

@@ -159,8 +159,9 @@ class World {
 
   void adopt(SceneObject& object);
   void registerComponent(Component& component);
-  void componentActiveChanged(Component& component);
-  void objectDeactivated(SceneObject& object);
+  void activateComponent(Component& component);
+  void deactivateComponent(Component& component);
+  void queueStart(Component& component);
   void flushCreated();
   void runStarts();
   void runPhysicsSteps();
@@ -186,8 +187,8 @@ class World {
   SceneCatalogue scenes_;
   std::unique_ptr<RoutineScheduler> routines_;
 
-  std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order; null once destroyed
-  std::vector<Component*> components_;                 // creation order; null once removed
+  std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order
+  std::vector<Component*> components_;                 // creation order
   std::vector<Component*> frameHooks_;                 // those with an every-frame hook
   std::vector<Component*> physicsHooks_;               // those with an every-physics-step hook
   std::vector<Component*> pendingCreate_;
@@ -197,9 +198,20 @@ class World {
     double due;
   };
   std::vector<TimedRemoval> timedRemovals_;
-  std::vector<SceneObject*> removeNow_;
+  std::vector<Handle> removeNow_;
+  std::vector<Handle> componentRemovals_;
   std::vector<std::pair<std::type_index, std::unique_ptr<Subsystem>>> subsystems_;
   std::vector<std::shared_ptr<SceneLoad>> asyncLoads_;
+  struct DelayedCall {
+    Handle target;
+    std::string operation;
+    Value argument;
+    double due;
+    std::uint64_t order;
+  };
+  std::vector<DelayedCall> delayedCalls_;
+  std::uint64_t nextCallOrder_ = 1;
+  void runDelayedCalls();
   const SceneEntry* requestedScene_ = nullptr;
   std::string sceneName_;
   std::vector<std::string> errorKeys_;
@@ -226,7 +238,7 @@ T& SceneObject::add(Args&&... args) {
 template <class T>
 T* World::findComponent(bool includeInactive) const {
   for (Component* c : components_) {
-    if (!c) continue;
+    if (!c || c->removalPending_) continue;
     if (!includeInactive && !c->activeAndEnabled()) continue;
     if (auto* t = dynamic_cast<T*>(c)) return t;
   }
@@ -236,7 +248,7 @@ T* World::findComponent(bool includeInactive) const {
 template <class T>
 void World::findComponents(std::vector<T*>& out, bool includeInactive) const {
   for (Component* c : components_) {
-    if (!c) continue;
+    if (!c || c->removalPending_) continue;
     if (!includeInactive && !c->activeAndEnabled()) continue;
     if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
   }

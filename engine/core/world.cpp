@@ -1,0 +1,548 @@
+#include "engine/core/world.h"
+
+#include <algorithm>
+#include <array>
+
+#include "engine/core/routine_scheduler.h"
+
+namespace dm {
+
+// --- Layers ---------------------------------------------------------------------------------
+
+namespace {
+std::vector<std::string>& layerNames() {
+  static std::vector<std::string> names{"Default"};
+  return names;
+}
+}  // namespace
+
+int layerNamed(std::string_view name) {
+  auto& names = layerNames();
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (names[i] == name) return static_cast<int>(i);
+  if (names.size() >= 32) return 0;
+  names.emplace_back(name);
+  return static_cast<int>(names.size() - 1);
+}
+
+const std::string& layerName(int layer) {
+  static const std::string none;
+  auto& names = layerNames();
+  return layer >= 0 && static_cast<std::size_t>(layer) < names.size() ? names[layer] : none;
+}
+
+// --- Construction -----------------------------------------------------------------------------
+
+World::World(WorldOptions options)
+    : options_(std::move(options)), random_(options_.seed), device_(log_) {
+  log_.setEcho(options_.echoLog);
+  if (options_.dataDir.empty()) {
+    store_ = std::make_unique<Store>();
+  } else {
+    std::error_code ec;
+    std::filesystem::create_directories(options_.dataDir, ec);
+    log_.openFile(options_.dataDir / "deadmile.log");
+    store_ = std::make_unique<Store>(options_.dataDir / "progress.db", &log_);
+  }
+  routines_ = std::make_unique<RoutineScheduler>(*this);
+}
+
+World::~World() {
+  // Everything the last frame wrote reaches the disk, then the objects go (their removed
+  // moments may still read the store).
+  store_->commit();
+  for (auto& [type, s] : subsystems_) s->sceneUnloading();
+  for (auto& o : objects_)
+    if (o && !o->parent_ && !o->removalPending_) destroyObject(*o);
+  compactLists();
+  objects_.clear();
+  routines_.reset();
+  subsystems_.clear();
+  store_->commit();
+}
+
+// --- Objects ----------------------------------------------------------------------------------
+
+SceneObject& World::create(std::string name, SceneObject* parent) {
+  auto owned = std::make_unique<SceneObject>(*this, std::move(name));
+  SceneObject& o = *owned;
+  o.sequence_ = nextSequence_++;
+  objects_.push_back(std::move(owned));
+  if (parent) {
+    o.parent_ = parent;
+    parent->children_.push_back(&o);
+  }
+  o.inWorld_ = true;
+  o.activeInHierarchy_ = o.activeSelf_ && (!parent || parent->activeInHierarchy_);
+  return o;
+}
+
+void World::registerComponent(Component& c) {
+  c.sequence_ = nextSequence_++;
+  components_.push_back(&c);
+  const unsigned m = c.moments();
+  if (m & kMomentFrame) frameHooks_.push_back(&c);
+  if (m & kMomentPhysicsStep) physicsHooks_.push_back(&c);
+  if (batchDepth_ > 0) {
+    c.pending_ = true;
+    pendingCreate_.push_back(&c);
+  } else if (c.object().activeInHierarchy()) {
+    activateComponent(c);
+  }
+}
+
+void World::activateComponent(Component& c) {
+  if (c.removalPending_ || !c.object().activeInHierarchy()) return;
+  if (!c.created_) {
+    c.created_ = true;
+    c.onCreate();
+    if (!c.object().activeInHierarchy() || c.removalPending_) return;  // onCreate hid it
+  }
+  if (c.enabled_ && !c.activeMoment_) {
+    c.activeMoment_ = true;
+    c.onActivate();
+    queueStart(c);
+  }
+}
+
+void World::deactivateComponent(Component& c) {
+  if (c.activeMoment_) {
+    c.activeMoment_ = false;
+    c.onDeactivate();
+  }
+  // Routines belong to the object's life in the hierarchy, not to the enabled flag.
+  if (!c.object().activeInHierarchy()) routines_->stopAllOf(c);
+}
+
+void World::queueStart(Component& c) {
+  if (c.started_ || c.startQueued_) return;
+  c.startQueued_ = true;
+  pendingStart_.push_back(&c);
+}
+
+void World::flushCreated() {
+  // Moments may build more objects: take the list and go round until nothing is left.
+  while (!pendingCreate_.empty()) {
+    std::vector<Component*> batch;
+    batch.swap(pendingCreate_);
+    std::vector<Handle> handles;
+    handles.reserve(batch.size());
+    for (Component* c : batch) handles.push_back(c->handle());
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+      Component* c = HandleTable<Component>::instance().resolve(handles[i]);
+      if (!c) continue;
+      c->pending_ = false;
+      if (c->object().activeInHierarchy()) activateComponent(*c);
+    }
+  }
+}
+
+World::Batch::Batch(World& world) : world_(world) { ++world_.batchDepth_; }
+World::Batch::~Batch() {
+  if (--world_.batchDepth_ == 0) world_.flushCreated();
+}
+
+void World::remove(SceneObject& object, float delay) {
+  if (delay > 0.0f) {
+    timedRemovals_.push_back({object.handle(), clock_.gameTime + delay});
+    return;
+  }
+  if (object.removalPending_) return;
+  removeNow_.push_back(object.handle());
+}
+
+void World::remove(Component& component) {
+  if (component.removalPending_) return;
+  componentRemovals_.push_back(component.handle());
+}
+
+void World::runRemovals(bool all) {
+  // Due timed removals join this frame's list, in the order they were asked for.
+  for (auto it = timedRemovals_.begin(); it != timedRemovals_.end();) {
+    if (all || clock_.gameTime >= it->due - 1e-9) {
+      removeNow_.push_back(it->object);
+      it = timedRemovals_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (Handle h : componentRemovals_) {
+    Component* c = HandleTable<Component>::instance().resolve(h);
+    if (!c || c->removalPending_) continue;
+    deactivateComponent(*c);
+    routines_->stopAllOf(*c);
+    c->removalPending_ = true;
+    if (c->created_) c->onRemove();
+    SceneObject& o = c->object();
+    std::erase(components_, c);
+    std::erase(frameHooks_, c);
+    std::erase(physicsHooks_, c);
+    std::erase(pendingStart_, c);
+    std::erase(pendingCreate_, c);
+    std::erase_if(o.components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+  }
+  componentRemovals_.clear();
+  // Removal moments may ask for more removals: go round until the list stays empty.
+  while (!removeNow_.empty()) {
+    std::vector<Handle> list;
+    list.swap(removeNow_);
+    for (Handle h : list)
+      if (SceneObject* o = HandleTable<SceneObject>::instance().resolve(h)) destroyObject(*o);
+  }
+  if (listsDirty_) compactLists();
+}
+
+void World::destroyObject(SceneObject& object) {
+  if (object.removalPending_) return;  // already on its way out with an ancestor
+  // Deactivate the whole subtree first (routines stop, deactivated moments run), then the
+  // removed moments, parents before children, then free it.
+  object.removalPending_ = true;
+  if (object.activeInHierarchy_) object.refreshActive(false);
+  std::vector<SceneObject*> subtree{&object};
+  for (std::size_t i = 0; i < subtree.size(); ++i) {
+    SceneObject* o = subtree[i];
+    o->removalPending_ = true;
+    for (SceneObject* child : o->children_) subtree.push_back(child);
+  }
+  for (SceneObject* o : subtree) {
+    for (auto& c : o->components_) {
+      routines_->stopAllOf(*c);
+      c->removalPending_ = true;
+      if (c->created_) c->onRemove();
+    }
+  }
+  if (object.parent_) std::erase(object.parent_->children_, &object);
+  object.parent_ = nullptr;
+  // The memory goes in compactLists(), after the lists have dropped these components.
+  listsDirty_ = true;
+}
+
+void World::compactLists() {
+  listsDirty_ = false;
+  auto gone = [](const Component* c) { return c == nullptr || c->removalPending_; };
+  std::erase_if(components_, gone);
+  std::erase_if(frameHooks_, gone);
+  std::erase_if(physicsHooks_, gone);
+  std::erase_if(pendingStart_, gone);
+  std::erase_if(pendingCreate_, gone);
+  // Now nothing points at them: free removed objects (their components go with them).
+  std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return !o || o->removalPending_; });
+}
+
+// --- Lookups ----------------------------------------------------------------------------------
+
+SceneObject* World::find(std::string_view name) const {
+  for (const auto& o : objects_)
+    if (o && o->activeInHierarchy_ && !o->removalPending_ && o->name_ == name) return o.get();
+  return nullptr;
+}
+
+SceneObject* World::findAny(std::string_view name) const {
+  for (const auto& o : objects_)
+    if (o && !o->removalPending_ && o->name_ == name) return o.get();
+  return nullptr;
+}
+
+SceneObject* World::findPath(std::string_view path) const {
+  std::size_t slash = path.find('/');
+  std::string_view first = path.substr(0, slash);
+  for (const auto& o : objects_) {
+    if (!o || o->parent_ || o->removalPending_ || o->name_ != first) continue;
+    SceneObject* at = o.get();
+    std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    while (at && !rest.empty()) {
+      std::size_t s = rest.find('/');
+      at = at->findChild(rest.substr(0, s));
+      rest = s == std::string_view::npos ? std::string_view{} : rest.substr(s + 1);
+    }
+    if (at) return at;
+  }
+  return nullptr;
+}
+
+void World::findWithTag(std::string_view tag, std::vector<SceneObject*>& out) const {
+  for (const auto& o : objects_)
+    if (o && o->activeInHierarchy_ && !o->removalPending_ && o->tag_ == tag) out.push_back(o.get());
+}
+
+SceneObject* World::findWithTag(std::string_view tag) const {
+  for (const auto& o : objects_)
+    if (o && o->activeInHierarchy_ && !o->removalPending_ && o->tag_ == tag) return o.get();
+  return nullptr;
+}
+
+Component* World::findComponentByType(std::string_view typeName, bool includeInactive) const {
+  for (Component* c : components_) {
+    if (!c || c->removalPending_) continue;
+    if (!includeInactive && !c->activeAndEnabled()) continue;
+    if (c->type().name() == typeName) return c;
+  }
+  return nullptr;
+}
+
+std::vector<SceneObject*> World::roots() const {
+  std::vector<SceneObject*> out;
+  for (const auto& o : objects_)
+    if (o && !o->parent_ && !o->removalPending_) out.push_back(o.get());
+  return out;
+}
+
+void World::forEachObject(const std::function<void(SceneObject&)>& fn) const {
+  const std::size_t count = objects_.size();
+  for (std::size_t i = 0; i < count && i < objects_.size(); ++i)
+    if (objects_[i] && !objects_[i]->removalPending_) fn(*objects_[i]);
+}
+
+std::size_t World::objectCount() const {
+  return static_cast<std::size_t>(std::count_if(objects_.begin(), objects_.end(), [](const auto& o) {
+    return o && !o->removalPending_;
+  }));
+}
+
+// --- Templates --------------------------------------------------------------------------------
+
+SceneObject* World::spawn(std::string_view name, const glm::vec3& position, const glm::quat& rotation,
+                          SceneObject* parent) {
+  const TemplateBuilder* builder = templates_.find(name);
+  if (!builder) {
+    errorOnce(std::string("template:") + std::string(name),
+              "no template named \"" + std::string(name) + "\"; define it in the scene's content");
+    return nullptr;
+  }
+  SceneObject* root = nullptr;
+  {
+    Batch batch(*this);
+    root = &(*builder)(*this);
+    if (parent) root->setParent(parent, false);
+    root->setPositionAndRotation(position, rotation);
+  }
+  return root;
+}
+
+// --- Scenes -----------------------------------------------------------------------------------
+
+int World::scenePosition() const { return scenes_.positionOf(sceneName_); }
+
+bool World::loadScene(std::string_view name) {
+  const SceneEntry* entry = scenes_.find(name);
+  if (!entry) {
+    log_.error("scene \"" + std::string(name) + "\" is not in the build; staying in \"" + sceneName_ + "\"");
+    return false;
+  }
+  requestedScene_ = entry;
+  return true;
+}
+
+bool World::loadScene(int position) {
+  const SceneEntry* entry = scenes_.at(position);
+  if (!entry) {
+    log_.error("no scene at build position " + std::to_string(position) + "; staying in \"" +
+               sceneName_ + "\"");
+    return false;
+  }
+  requestedScene_ = entry;
+  return true;
+}
+
+bool World::loadSceneNow(std::string_view name) {
+  const SceneEntry* entry = scenes_.find(name);
+  if (!entry) {
+    log_.error("scene \"" + std::string(name) + "\" is not in the build; staying in \"" + sceneName_ + "\"");
+    return false;
+  }
+  changeScene(*entry);
+  store_->commit();
+  return true;
+}
+
+std::shared_ptr<SceneLoad> World::loadSceneAsync(std::string_view name) {
+  auto load = std::make_shared<SceneLoad>();
+  load->name = std::string(name);
+  if (!scenes_.find(name)) {
+    log_.error("scene \"" + std::string(name) + "\" is not in the build; staying in \"" + sceneName_ + "\"");
+    load->failed = true;
+    return load;
+  }
+  asyncLoads_.push_back(load);
+  return load;
+}
+
+void World::advanceAsyncLoads() {
+  // A background load takes three frames to reach 0.9, then waits for activation.
+  constexpr float kProgressPerFrame = 0.3f;
+  for (auto& load : asyncLoads_) {
+    if (load->progress < 0.9f) {
+      load->progress = std::min(0.9f, load->progress + kProgressPerFrame);
+      if (load->progress > 0.9f - 1e-4f) load->progress = 0.9f;
+      continue;
+    }
+    if (load->allowActivation && !requestedScene_) requestedScene_ = scenes_.find(load->name);
+  }
+}
+
+void World::changeScene(const SceneEntry& entry) {
+  for (auto& [type, s] : subsystems_) s->sceneUnloading();
+  // Every root not kept goes, in creation order.
+  std::vector<Handle> doomed;
+  for (const auto& o : objects_)
+    if (o && !o->parent_ && !o->keep_) doomed.push_back(o->handle());
+  for (Handle h : doomed)
+    if (SceneObject* o = HandleTable<SceneObject>::instance().resolve(h)) destroyObject(*o);
+  std::erase_if(timedRemovals_, [](const TimedRemoval& r) {
+    return HandleTable<SceneObject>::instance().resolve(r.object) == nullptr;
+  });
+  std::erase_if(delayedCalls_, [](const DelayedCall& call) {
+    return HandleTable<Component>::instance().resolve(call.target) == nullptr;
+  });
+  compactLists();
+  clock_.sceneTime = 0.0;
+  physicsAccumulator_ = 0.0;
+  sceneName_ = entry.name;
+  {
+    Batch batch(*this);
+    entry.build(*this);
+  }
+  for (auto& [type, s] : subsystems_) s->sceneBuilt();
+  // Loads of the scene just entered are done; others go on.
+  for (auto& load : asyncLoads_) {
+    if (load->name == entry.name && load->progress >= 0.9f && load->allowActivation) {
+      load->progress = 1.0f;
+      load->isDone = true;
+    }
+  }
+  std::erase_if(asyncLoads_, [](const auto& l) { return l->isDone; });
+}
+
+// --- The frame --------------------------------------------------------------------------------
+
+void World::step(float realFrameSeconds) {
+  inFrame_ = true;
+  // 1. Frame time.
+  float real = realFrameSeconds;
+  if (!(real >= 0.0f)) real = 0.0f;
+  real = std::min(real, clock_.maxFrameTime);
+  clock_.realFrameTime = real;
+  clock_.frameTime = real * clock_.timeScale;
+  clock_.gameTime += clock_.frameTime;
+  clock_.sceneTime += clock_.frameTime;
+  clock_.realTime += real;
+  ++clock_.frameCount;
+
+  // 2. Input.
+  controls_.beginFrame();
+
+  // 3. Before the first frame.
+  runStarts();
+
+  // 4. Physics steps.
+  runPhysicsSteps();
+
+  // 5. Every-frame hooks.
+  runFrameHooks();
+
+  // 6. Routines and delayed invocations.
+  routines_->resumeFrame();
+  runDelayedCalls();
+
+  // 7. Removals, then a scene change.
+  runRemovals(false);
+  advanceAsyncLoads();
+  if (const SceneEntry* next = std::exchange(requestedScene_, nullptr)) changeScene(*next);
+
+  // 8. One transaction for everything this frame wrote.
+  store_->commit();
+  inFrame_ = false;
+}
+
+void World::runStarts() {
+  while (!pendingStart_.empty()) {
+    std::vector<Component*> list;
+    list.swap(pendingStart_);
+    for (Component* c : list) {
+      if (!c) continue;
+      c->startQueued_ = false;
+      if (c->started_ || !c->activeAndEnabled()) continue;  // queued again when it next activates
+      c->started_ = true;
+      c->onStart();
+    }
+  }
+}
+
+void World::runPhysicsSteps() {
+  const double step = clock_.physicsStepLength;
+  if (step <= 0.0) return;
+  physicsAccumulator_ += clock_.frameTime;
+  // At most this many steps a frame, so a slow frame cannot spiral.
+  constexpr int kMaxStepsPerFrame = 20;
+  int steps = 0;
+  while (physicsAccumulator_ + 1e-7 >= step) {
+    if (++steps > kMaxStepsPerFrame) {
+      physicsAccumulator_ = 0.0;
+      break;
+    }
+    physicsAccumulator_ -= step;
+    clock_.inPhysicsStep = true;
+    ++clock_.physicsStepCount;
+    const std::size_t count = physicsHooks_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+      Component* c = physicsHooks_[i];
+      if (c && c->started_ && c->activeAndEnabled()) c->onPhysicsStep();
+    }
+    for (auto& [type, s] : subsystems_) s->physicsStep(static_cast<float>(step));
+    routines_->resumePhysicsStep();
+    clock_.inPhysicsStep = false;
+  }
+}
+
+void World::runFrameHooks() {
+  for (auto& [type, s] : subsystems_) s->frame(clock_.frameTime);
+  const std::size_t count = frameHooks_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Component* c = frameHooks_[i];
+    if (c && c->started_ && c->activeAndEnabled()) c->onFrame();
+  }
+}
+
+void World::runDelayedCalls() {
+  if (delayedCalls_.empty()) return;
+  // Take the due ones out first (a call may schedule more), then run them in due order.
+  std::vector<DelayedCall> due;
+  for (auto it = delayedCalls_.begin(); it != delayedCalls_.end();) {
+    if (clock_.gameTime >= it->due - 1e-9) {
+      due.push_back(std::move(*it));
+      it = delayedCalls_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  std::stable_sort(due.begin(), due.end(), [](const DelayedCall& a, const DelayedCall& b) {
+    return a.due != b.due ? a.due < b.due : a.order < b.order;
+  });
+  for (DelayedCall& call : due) {
+    Component* c = HandleTable<Component>::instance().resolve(call.target);
+    if (!c || c->removalPending_) continue;
+    if (const Operation* op = c->type().findOperation(call.operation)) op->call(*c, call.argument);
+  }
+}
+
+// --- Subsystems and errors ----------------------------------------------------------------------
+
+Subsystem& World::addSubsystem(std::type_index type, std::unique_ptr<Subsystem> s) {
+  subsystems_.emplace_back(type, std::move(s));
+  return *subsystems_.back().second;
+}
+
+Subsystem* World::subsystemOf(std::type_index type) const {
+  for (const auto& [t, s] : subsystems_)
+    if (t == type) return s.get();
+  return nullptr;
+}
+
+void World::errorOnce(std::string_view key, std::string_view text) {
+  for (const auto& k : errorKeys_)
+    if (k == key) return;
+  errorKeys_.emplace_back(key);
+  log_.error(text);
+}
+
+}  // namespace dm
