@@ -1,0 +1,85 @@
+// The console: a line-based command language over a world (store keys, controls, buttons,
+// operations, scenes, frames, texts), used by the in-game developer console, `--script` files
+// and tests. One command a line; `#` starts a comment; a word in double quotes may hold spaces.
+//
+//   scene NAME            load the scene at once and run its first frame
+//   frames N              advance N frames
+//   seconds S             advance frames until S seconds of real time have passed
+//   timescale             prints "timescale = 0.5"
+//   int KEY / str KEY     prints "KEY = 42" / "KEY = unlocked" from the store
+//   setint KEY N / setstr KEY TEXT
+//   hold C / release C    a control held from the next frame on / let go
+//   press C               pressed in the next frame, held for that frame only
+//   axis C VALUE          a control's raw axis from the next frame on
+//   tap OBJECT            press the UI button on the named object
+//   call TYPE OP [ARG..]  call an operation of the one active component of that type
+//   place OBJECT X Y Z    set the object's world position
+//   text OBJECT           prints "OBJECT: " and the text it shows
+//   shown OBJECT          prints "OBJECT: shown" or "OBJECT: hidden"
+//   log                   prints the log lines written since the last `log`
+//   sounds                prints the sounds started since the last `sounds`
+//   opened                prints the web addresses opened so far
+//   hash                  prints "hash = " and the state hash
+//
+// Games may add commands of their own (addCommand).
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dm {
+
+class World;
+
+struct ConsoleResult {
+  bool ok = true;
+  std::string error;  // what was wrong, when !ok
+};
+
+class Console {
+ public:
+  // Frames advanced by `frames` and `seconds` last `frameTime` real seconds each.
+  Console(World& world, std::ostream& out, float frameTime = 1.0f / 60.0f);
+
+  // Runs one line. Empty lines and comments do nothing.
+  ConsoleResult execute(std::string_view line);
+  // Runs a whole script; stops at the first error with "line N: <error>" on `err`.
+  // Returns the process exit code: 0, or 2 on an error.
+  int run(std::istream& script, std::ostream& err);
+
+  using Handler = std::function<ConsoleResult(const std::vector<std::string>& args)>;
+  void addCommand(std::string name, std::string usage, Handler handler);
+
+  // Advances one frame (what `frames 1` does); the window mode steps the world itself.
+  void stepFrame();
+  float frameTime() const { return frameTime_; }
+  World& world() { return world_; }
+  std::ostream& out() { return out_; }
+
+  // Splits a line into words: spaces separate, double quotes group, '#' outside quotes ends.
+  static bool split(std::string_view line, std::vector<std::string>& words, std::string& error);
+
+ private:
+  struct Command {
+    std::string name;
+    std::string usage;
+    Handler handler;
+  };
+  const Command* find(std::string_view name) const;
+  void addBuiltins();
+
+  World& world_;
+  std::ostream& out_;
+  float frameTime_;
+  std::vector<Command> commands_;
+};
+
+// A hash of the world's state: every object (in creation order) with its name, active flag
+// and transform, and every store key with its value. Two runs with the same seed and script
+// give the same hash.
+std::uint64_t stateHash(World& world);
+
+}  // namespace dm

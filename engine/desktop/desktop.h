@@ -1,0 +1,31 @@
+// The window back end's entry point: app/ calls this for window mode. It opens the SDL2
+// window, draws the world every frame after World::step, feeds the controls from the devices,
+// plays the sounds, and opens the developer console on a key.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace dm {
+
+class World;
+class Console;
+
+namespace desktop {
+
+struct WindowOptions {
+  std::filesystem::path dataDir;    // where settings.toml lives
+  std::string screenshotFile;       // with screenshotFrames: render that many frames, save, exit
+  int screenshotFrames = 0;
+  int width = 0;                    // 0: from the settings file
+  int height = 0;
+};
+
+// Whether a window can be opened here (a display, or SDL's offscreen driver when asked for).
+bool displayAvailable();
+
+// Runs the game in a window until the player quits. Returns the process exit code.
+int run(World& world, Console& console, const WindowOptions& options);
+
+}  // namespace desktop
+}  // namespace dm
