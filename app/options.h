@@ -1,0 +1,31 @@
+// The command line of `deadmile`.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace dm::app {
+
+struct Options {
+  bool headless = false;
+  std::string scene;             // empty: the first scene of the build
+  std::filesystem::path script;  // console commands to run (headless, or at window start)
+  std::uint64_t seed = 1;
+  float frameTime = 1.0f / 60.0f;
+  std::filesystem::path dataDir;  // empty: the player's data folder
+  int frames = -1;                // headless without a script: how many frames (-1: the demo's own)
+  std::string screenshot;
+  int width = 0;
+  int height = 0;
+};
+
+// Parses the command line. On a bad command line returns nothing, having printed the error
+// and the usage to `err`; `exitCode` is then 2 (or 0 for --help).
+std::optional<Options> parseOptions(int argc, char** argv, std::ostream& out, std::ostream& err, int& exitCode);
+
+// $XDG_DATA_HOME/deadmile, or ~/.local/share/deadmile, or ./deadmile-data as a last resort.
+std::filesystem::path defaultDataDir();
+
+}  // namespace dm::app

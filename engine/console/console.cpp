@@ -1,0 +1,346 @@
+#include "engine/console/console.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <iomanip>
+#include <istream>
+#include <ostream>
+#include <sstream>
+
+#include "engine/core/world.h"
+#include "engine/media/ui.h"
+
+namespace dm {
+
+namespace {
+
+ConsoleResult fail(std::string text) { return {false, std::move(text)}; }
+
+bool parseInt(const std::string& s, int& out) {
+  const char* end = s.data() + s.size();
+  auto [p, ec] = std::from_chars(s.data(), end, out);
+  return ec == std::errc{} && p == end;
+}
+
+bool parseFloat(const std::string& s, float& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  out = std::strtof(s.c_str(), &end);
+  return end == s.c_str() + s.size() && errno == 0 && std::isfinite(out);
+}
+
+std::string formatFloat(float v) {
+  std::ostringstream os;
+  os << std::setprecision(6) << v;
+  return os.str();
+}
+
+// FNV-1a, 64 bits.
+struct Hasher {
+  std::uint64_t h = 1469598103934665603ull;
+  void bytes(const void* data, std::size_t n) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < n; ++i) {
+      h ^= p[i];
+      h *= 1099511628211ull;
+    }
+  }
+  void text(std::string_view s) {
+    bytes(s.data(), s.size());
+    bytes("\0", 1);
+  }
+  void number(std::int64_t v) { bytes(&v, sizeof v); }
+  // Floats are hashed at a fixed precision, so a run reproduces the same hash wherever the
+  // last bits of a long computation may differ.
+  void real(float v) { number(static_cast<std::int64_t>(std::llround(static_cast<double>(v) * 1e4))); }
+};
+
+}  // namespace
+
+std::uint64_t stateHash(World& world) {
+  Hasher h;
+  world.forEachObject([&](SceneObject& o) {
+    h.text(o.name());
+    h.number(o.activeSelf() ? 1 : 0);
+    h.number(o.activeInHierarchy() ? 1 : 0);
+    const glm::vec3 p = o.localPosition();
+    const glm::quat q = o.localRotation();
+    const glm::vec3 s = o.localScale();
+    for (float v : {p.x, p.y, p.z, q.w, q.x, q.y, q.z, s.x, s.y, s.z}) h.real(v);
+  });
+  for (const Store::Entry& e : world.store().entries()) {
+    h.text(e.key);
+    if (e.isString)
+      h.text(e.text);
+    else
+      h.number(e.number);
+  }
+  return h.h;
+}
+
+Console::Console(World& world, std::ostream& out, float frameTime)
+    : world_(world), out_(out), frameTime_(frameTime > 0.0f ? frameTime : 1.0f / 60.0f) {
+  addBuiltins();
+}
+
+bool Console::split(std::string_view line, std::vector<std::string>& words, std::string& error) {
+  words.clear();
+  std::size_t i = 0;
+  while (i < line.size()) {
+    const char c = line[i];
+    if (c == ' ' || c == '\t' || c == '\r') {
+      ++i;
+      continue;
+    }
+    if (c == '#') break;
+    std::string word;
+    if (c == '"') {
+      std::size_t close = line.find('"', i + 1);
+      if (close == std::string_view::npos) {
+        error = "unclosed quote";
+        return false;
+      }
+      word = std::string(line.substr(i + 1, close - i - 1));
+      i = close + 1;
+    } else {
+      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') word += line[i++];
+    }
+    words.push_back(std::move(word));
+  }
+  return true;
+}
+
+void Console::addCommand(std::string name, std::string usage, Handler handler) {
+  for (Command& c : commands_)
+    if (c.name == name) {
+      c.usage = std::move(usage);
+      c.handler = std::move(handler);
+      return;
+    }
+  commands_.push_back({std::move(name), std::move(usage), std::move(handler)});
+}
+
+const Console::Command* Console::find(std::string_view name) const {
+  for (const Command& c : commands_)
+    if (c.name == name) return &c;
+  return nullptr;
+}
+
+void Console::stepFrame() { world_.step(frameTime_); }
+
+ConsoleResult Console::execute(std::string_view line) {
+  std::vector<std::string> words;
+  std::string error;
+  if (!split(line, words, error)) return fail(error);
+  if (words.empty()) return {};
+  const Command* command = find(words[0]);
+  if (!command) return fail("unknown command \"" + words[0] + "\"");
+  std::vector<std::string> args(words.begin() + 1, words.end());
+  return command->handler(args);
+}
+
+int Console::run(std::istream& script, std::ostream& err) {
+  std::string line;
+  int number = 0;
+  while (std::getline(script, line)) {
+    ++number;
+    ConsoleResult r = execute(line);
+    if (!r.ok) {
+      out_.flush();
+      err << "line " << number << ": " << r.error << "\n";
+      return 2;
+    }
+  }
+  return 0;
+}
+
+void Console::addBuiltins() {
+  auto needs = [](const std::vector<std::string>& a, std::size_t n, const char* usage) -> ConsoleResult {
+    if (a.size() != n) return fail(std::string("usage: ") + usage);
+    return {};
+  };
+  auto object = [this](const std::string& name, SceneObject*& out) -> ConsoleResult {
+    out = world_.findAny(name);
+    if (!out) out = world_.findPath(name);
+    if (!out) return fail("no object named \"" + name + "\"");
+    return {};
+  };
+
+  addCommand("scene", "scene NAME", [this, needs](const auto& a) {
+    if (auto r = needs(a, 1, "scene NAME"); !r.ok) return r;
+    if (!world_.scenes().find(a[0])) return fail("no scene named \"" + a[0] + "\"");
+    world_.loadSceneNow(a[0]);
+    stepFrame();
+    return ConsoleResult{};
+  });
+  addCommand("frames", "frames N", [this, needs](const auto& a) {
+    if (auto r = needs(a, 1, "frames N"); !r.ok) return r;
+    int n = 0;
+    if (!parseInt(a[0], n) || n < 0) return fail("frames: \"" + a[0] + "\" is not a count of frames");
+    for (int i = 0; i < n; ++i) stepFrame();
+    return ConsoleResult{};
+  });
+  addCommand("seconds", "seconds S", [this, needs](const auto& a) {
+    if (auto r = needs(a, 1, "seconds S"); !r.ok) return r;
+    float s = 0.0f;
+    if (!parseFloat(a[0], s) || s < 0.0f) return fail("seconds: \"" + a[0] + "\" is not a number of seconds");
+    // Whole frames, as many as cover S: rounding keeps 1/60 s frames from adding one too many.
+    const long frames = std::lround(std::ceil(static_cast<double>(s) / frameTime_ - 1e-6));
+    for (long i = 0; i < frames; ++i) stepFrame();
+    return ConsoleResult{};
+  });
+  addCommand("timescale", "timescale", [this, needs](const auto& a) {
+    if (auto r = needs(a, 0, "timescale"); !r.ok) return r;
+    out_ << "timescale = " << formatFloat(world_.timeScale()) << "\n";
+    return ConsoleResult{};
+  });
+  addCommand("int", "int KEY", [this, needs](const auto& a) {
+    if (auto r = needs(a, 1, "int KEY"); !r.ok) return r;
+    out_ << a[0] << " = " << world_.store().getInt(a[0]) << "\n";
+    return ConsoleResult{};
+  });
+  addCommand("str", "str KEY", [this, needs](const auto& a) {
+    if (auto r = needs(a, 1, "str KEY"); !r.ok) return r;
+    out_ << a[0] << " = " << world_.store().getString(a[0]) << "\n";
+    return ConsoleResult{};
+  });
+  addCommand("setint", "setint KEY N", [this, needs](const auto& a) {
+    if (auto r = needs(a, 2, "setint KEY N"); !r.ok) return r;
+    int v = 0;
+    if (!parseInt(a[1], v)) return fail("setint: \"" + a[1] + "\" is not an integer");
+    world_.store().setInt(a[0], v);
+    return ConsoleResult{};
+  });
+  addCommand("setstr", "setstr KEY TEXT", [this, needs](const auto& a) {
+    if (auto r = needs(a, 2, "setstr KEY TEXT"); !r.ok) return r;
+    world_.store().setString(a[0], a[1]);
+    return ConsoleResult{};
+  });
+  addCommand("hold", "hold CONTROL", [this, needs](const auto& a) {
+    if (auto r = needs(a, 1, "hold CONTROL"); !r.ok) return r;
+    world_.controls().hold(a[0]);
+    return ConsoleResult{};
+  });
+  addCommand("release", "release CONTROL", [this, needs](const auto& a) {
+    if (auto r = needs(a, 1, "release CONTROL"); !r.ok) return r;
+    world_.controls().release(a[0]);
+    return ConsoleResult{};
+  });
+  addCommand("press", "press CONTROL", [this, needs](const auto& a) {
+    if (auto r = needs(a, 1, "press CONTROL"); !r.ok) return r;
+    world_.controls().press(a[0]);
+    return ConsoleResult{};
+  });
+  addCommand("axis", "axis CONTROL VALUE", [this, needs](const auto& a) {
+    if (auto r = needs(a, 2, "axis CONTROL VALUE"); !r.ok) return r;
+    float v = 0.0f;
+    if (!parseFloat(a[1], v)) return fail("axis: \"" + a[1] + "\" is not a number");
+    world_.controls().setAxis(a[0], v);
+    return ConsoleResult{};
+  });
+  addCommand("tap", "tap OBJECT", [this, needs, object](const auto& a) {
+    if (auto r = needs(a, 1, "tap OBJECT"); !r.ok) return r;
+    SceneObject* o = nullptr;
+    if (auto r = object(a[0], o); !r.ok) return r;
+    Button* b = o->get<Button>();
+    if (!b) return fail("\"" + a[0] + "\" has no button");
+    if (!b->press()) return fail("the button on \"" + a[0] + "\" is hidden or not interactable");
+    return ConsoleResult{};
+  });
+  addCommand("call", "call TYPE OPERATION [ARG ...]", [this](const auto& a) {
+    if (a.size() < 2) return fail("usage: call TYPE OPERATION [ARG ...]");
+    Component* c = world_.findComponentByType(a[0]);
+    if (!c) {
+      if (world_.findComponentByType(a[0], true)) return fail("no active " + a[0] + " in the scene");
+      return fail("no component of type \"" + a[0] + "\" in the scene");
+    }
+    const Operation* op = c->type().findOperation(a[1]);
+    if (!op) return fail(a[0] + " has no operation \"" + a[1] + "\"");
+    const std::size_t want = op->arg == ArgKind::None ? 0 : 1;
+    if (a.size() - 2 != want)
+      return fail(a[0] + "." + a[1] + " takes " + (want ? "one " : "no ") +
+                  (want ? std::string(argKindName(op->arg)) + " argument" : std::string("argument")));
+    Value v;
+    switch (op->arg) {
+      case ArgKind::None: break;
+      case ArgKind::Int: {
+        int i = 0;
+        if (!parseInt(a[2], i)) return fail("\"" + a[2] + "\" is not an integer");
+        v = i;
+        break;
+      }
+      case ArgKind::Float: {
+        float f = 0.0f;
+        if (!parseFloat(a[2], f)) return fail("\"" + a[2] + "\" is not a number");
+        v = f;
+        break;
+      }
+      case ArgKind::String: v = a[2]; break;
+      case ArgKind::Object: {
+        SceneObject* target = world_.findAny(a[2]);
+        if (!target) return fail("no object named \"" + a[2] + "\"");
+        v = ObjectRef(target);
+        break;
+      }
+    }
+    op->call(*c, v);
+    return ConsoleResult{};
+  });
+  addCommand("place", "place OBJECT X Y Z", [this, needs, object](const auto& a) {
+    if (auto r = needs(a, 4, "place OBJECT X Y Z"); !r.ok) return r;
+    SceneObject* o = nullptr;
+    if (auto r = object(a[0], o); !r.ok) return r;
+    float x, y, z;
+    if (!parseFloat(a[1], x) || !parseFloat(a[2], y) || !parseFloat(a[3], z))
+      return fail("place: X Y Z must be numbers");
+    o->setPosition({x, y, z});
+    return ConsoleResult{};
+  });
+  addCommand("text", "text OBJECT", [this, needs, object](const auto& a) {
+    if (auto r = needs(a, 1, "text OBJECT"); !r.ok) return r;
+    SceneObject* o = nullptr;
+    if (auto r = object(a[0], o); !r.ok) return r;
+    Text* t = o->get<Text>();
+    if (!t) return fail("\"" + a[0] + "\" shows no text");
+    out_ << a[0] << ": " << t->text << "\n";
+    return ConsoleResult{};
+  });
+  addCommand("shown", "shown OBJECT", [this, needs, object](const auto& a) {
+    if (auto r = needs(a, 1, "shown OBJECT"); !r.ok) return r;
+    SceneObject* o = nullptr;
+    if (auto r = object(a[0], o); !r.ok) return r;
+    out_ << a[0] << ": " << (o->activeInHierarchy() ? "shown" : "hidden") << "\n";
+    return ConsoleResult{};
+  });
+  addCommand("log", "log", [this, needs](const auto& a) {
+    if (auto r = needs(a, 0, "log"); !r.ok) return r;
+    for (const LogLine& l : world_.log().takeNew()) out_ << "[" << logLevelName(l.level) << "] " << l.text << "\n";
+    return ConsoleResult{};
+  });
+  addCommand("sounds", "sounds", [this, needs](const auto& a) {
+    if (auto r = needs(a, 0, "sounds"); !r.ok) return r;
+    for (const SoundEvent& e : world_.audio().takeNewHistory())
+      out_ << "sound " << e.clip.name << (e.sourceObject.empty() ? "" : " on " + e.sourceObject) << "\n";
+    return ConsoleResult{};
+  });
+  addCommand("opened", "opened", [this, needs](const auto& a) {
+    if (auto r = needs(a, 0, "opened"); !r.ok) return r;
+    for (const std::string& url : world_.device().openedUrls()) out_ << "opened " << url << "\n";
+    return ConsoleResult{};
+  });
+  addCommand("hash", "hash", [this, needs](const auto& a) {
+    if (auto r = needs(a, 0, "hash"); !r.ok) return r;
+    std::ostringstream hex;
+    hex << std::hex << std::setw(16) << std::setfill('0') << stateHash(world_);
+    out_ << "hash = " << hex.str() << "\n";
+    return ConsoleResult{};
+  });
+  addCommand("help", "help", [this](const auto&) {
+    for (const Command& c : commands_) out_ << c.usage << "\n";
+    return ConsoleResult{};
+  });
+}
+
+}  // namespace dm
