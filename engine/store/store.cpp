@@ -486,10 +486,10 @@ struct Store::Impl {
     if (!db || dirty.empty()) return true;
     if (!writeDirty()) {
       if (!commitFailing) {
-        report(LogLevel::Error, "progress store: saving " + std::to_string(dirty.size()) + " changed keys failed (" +
-                                    sqlite3_errmsg(db) +
-                                    "); the values are kept and saved again at the next frame. Check the free "
-                                    "disk space");
+        report(LogLevel::Error, "progress store " + std::string(sqlite3_db_filename(db, "main")) +
+                                    ": saving failed (" + sqlite3_errmsg(db) + "); " + std::to_string(dirty.size()) +
+                                    " changed values are kept in memory and saved again at the next frame. Check "
+                                    "the free disk space");
       }
       commitFailing = true;
       if (!sqlite3_get_autocommit(db)) step(rollback);

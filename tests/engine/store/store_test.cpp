@@ -238,7 +238,8 @@ TEST_F(StoreTest, FailedCommitLogsOnceAndRetriesLater) {
   s.setInt("Cash", 500);
   EXPECT_FALSE(s.commit());
   EXPECT_FALSE(s.commit());
-  EXPECT_EQ(log_.count("saving 1 changed keys failed"), 1u);
+  EXPECT_EQ(log_.count("saving failed"), 1u);
+  EXPECT_EQ(log_.lines().size(), 1u);
   EXPECT_EQ(s.getInt("Cash"), 500);
   ASSERT_EQ(other.exec("COMMIT"), SQLITE_OK);
 
