@@ -40,9 +40,10 @@ void RawImage::crossFadeColor(const glm::vec4& target, float duration, bool igno
 void RawImage::onFrame() {
   if (fadeLeft_ <= 0.0f) return;
   fadeLeft_ -= fadeReal_ ? clock().realFrameTime : clock().frameTime;
-  const float t = fadeLeft_ <= 0.0f ? 1.0f : 1.0f - fadeLeft_ / fadeLength_;
+  // Frame times summed in floats fall a hair short of the length: a microsecond counts as done.
+  if (fadeLeft_ <= 1e-6f) fadeLeft_ = 0.0f;
+  const float t = fadeLeft_ == 0.0f ? 1.0f : 1.0f - fadeLeft_ / fadeLength_;
   color = fadeFrom_ + (fadeTo_ - fadeFrom_) * t;
-  if (fadeLeft_ <= 0.0f) fadeLeft_ = 0.0f;
 }
 
 void Slider::setValue(float v) {
