@@ -1,0 +1,694 @@
+#include "engine/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/physics/bullet_convert.h"
+#include "engine/physics/camera_ray.h"
+#include "engine/physics/character_controller.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/joint.h"
+#include "engine/physics/rigid_body.h"
+
+namespace dm {
+
+namespace {
+
+// A new pair counts as touching once a contact point is this deep (metres, negative is
+// penetration); an existing pair lasts while Bullet keeps any contact point for it (until the
+// shapes part by more than its 2 cm breaking threshold), so resting contacts do not flicker.
+constexpr float kTouchDistance = 0.001f;
+
+// Two-way layer filtering, and no pairs between two static colliders (they never move, so
+// there is nothing to tell about them and nothing to solve).
+struct PairFilter : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+        !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+      return false;
+    const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    return !(a->isStaticObject() && b->isStaticObject());
+  }
+};
+
+bool isTriggerObject(const btCollisionObject* o) {
+  return (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
+}
+
+// Queries pick by the collider's layer against the query's mask, one way: a query is not a
+// layer of its own.
+struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
+  RayCallback(const btVector3& from, const btVector3& to, LayerMask m, bool t)
+      : ClosestRayResultCallback(from, to), mask(m), triggers(t) {}
+  bool needsCollision(btBroadphaseProxy* p) const override {
+    if ((static_cast<LayerMask>(p->m_collisionFilterGroup) & mask) == 0) return false;
+    return triggers || !isTriggerObject(static_cast<const btCollisionObject*>(p->m_clientObject));
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    part = r.m_localShapeInfo ? r.m_localShapeInfo->m_shapePart : -1;
+    index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+  }
+  LayerMask mask;
+  bool triggers;
+  int part = -1, index = -1;
+};
+
+struct SphereCallback : btCollisionWorld::ContactResultCallback {
+  SphereCallback(const PhysicsWorld& w, const btCollisionObject* q, LayerMask m, bool t,
+                 std::vector<Collider*>& o)
+      : world(w), query(q), mask(m), triggers(t), out(o) {}
+  bool needsCollision(btBroadphaseProxy* p) const override {
+    if ((static_cast<LayerMask>(p->m_collisionFilterGroup) & mask) == 0) return false;
+    return triggers || !isTriggerObject(static_cast<const btCollisionObject*>(p->m_clientObject));
+  }
+  btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper* w0, int, int i0,
+                           const btCollisionObjectWrapper* w1, int, int i1) override {
+    const bool firstIsQuery = w0->getCollisionObject() == query;
+    const btCollisionObjectWrapper* other = firstIsQuery ? w1 : w0;
+    if (Collider* c = world.colliderOf(other->getCollisionObject(), firstIsQuery ? i1 : i0)) out.push_back(c);
+    return 0;
+  }
+  const PhysicsWorld& world;
+  const btCollisionObject* query;
+  LayerMask mask;
+  bool triggers;
+  std::vector<Collider*>& out;
+};
+
+btTransform poseOf(const SceneObject& o) { return btTransform(bt::q(o.rotation()), bt::v(o.position())); }
+
+template <class T>
+void insertByOrder(std::vector<T*>& list, T* item) {
+  auto at = std::upper_bound(list.begin(), list.end(), item,
+                             [](const T* a, const T* b) { return a->order() < b->order(); });
+  list.insert(at, item);
+}
+
+}  // namespace
+
+struct PhysicsWorld::BulletParts {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  PairFilter filter;
+  btSphereShape querySphere{1.0f};
+  btCollisionObject queryObject;
+};
+
+PhysicsWorld::PhysicsWorld(World& world) : world_(world), parts_(std::make_unique<BulletParts>()) {
+  dynamics_ = &parts_->world;
+  dynamics_->getPairCache()->setOverlapFilterCallback(&parts_->filter);
+  // Static colliders sleep; we refresh their bounds ourselves when their objects move.
+  dynamics_->setForceUpdateAllAabbs(false);
+  dynamics_->setGravity(bt::v(gravity_));
+  parts_->queryObject.setCollisionShape(&parts_->querySphere);
+  parts_->queryObject.setUserIndex(bt::kOwnerQuery);
+  matrix_.fill(kAllLayers);
+  const int none = layerNamed("noCollision");
+  for (int l = 0; l < 32; ++l) setLayersCollide(none, l, false);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  // Components unregister before the world drops its subsystems; anything left is cut loose.
+  for (Joint* j : joints_) {
+    j->destroy();
+    j->physics_ = nullptr;
+  }
+  for (RigidBody* b : bodies_) {
+    if (b->body_) dynamics_->removeRigidBody(b->body_.get());
+    b->physics_ = nullptr;
+  }
+  for (Collider* c : colliders_) {
+    dropStandalone(*c);
+    c->physics_ = nullptr;
+  }
+}
+
+// --- Settings ---------------------------------------------------------------------------------
+
+void PhysicsWorld::setGravity(const glm::vec3& g) {
+  gravity_ = g;
+  dynamics_->setGravity(bt::v(g));
+  for (RigidBody* b : bodies_)
+    if (b->body_ && b->useGravity) {
+      b->body_->setGravity(bt::v(g));
+      b->body_->activate(true);
+    }
+}
+
+void PhysicsWorld::setLayersCollide(int a, int b, bool collide) {
+  if (a < 0 || a >= 32 || b < 0 || b >= 32) return;
+  if (collide) {
+    matrix_[a] |= layerBit(b);
+    matrix_[b] |= layerBit(a);
+  } else {
+    matrix_[a] &= ~layerBit(b);
+    matrix_[b] &= ~layerBit(a);
+  }
+  // Proxies already in the world take the new matrix at the next step.
+  for (Collider* c : colliders_) c->layer_ = -1;
+}
+
+bool PhysicsWorld::layersCollide(int a, int b) const {
+  return a >= 0 && a < 32 && b >= 0 && b < 32 && (matrix_[a] & layerBit(b)) != 0;
+}
+
+LayerMask PhysicsWorld::collisionMask(int layer) const {
+  return layer >= 0 && layer < 32 ? matrix_[layer] : 0u;
+}
+
+// --- Registration -----------------------------------------------------------------------------
+
+Collider* PhysicsWorld::colliderOf(const btCollisionObject* o, int childIndex) const {
+  if (!o) return nullptr;
+  switch (o->getUserIndex()) {
+    case bt::kOwnerCollider: return static_cast<Collider*>(o->getUserPointer());
+    case bt::kOwnerBody: {
+      const auto* b = static_cast<const RigidBody*>(o->getUserPointer());
+      if (b->parts_.empty()) return nullptr;
+      if (b->compoundShape_ && childIndex >= 0 && static_cast<std::size_t>(childIndex) < b->parts_.size())
+        return b->parts_[childIndex];
+      return b->parts_.front();
+    }
+    default: return nullptr;
+  }
+}
+
+void PhysicsWorld::addCollider(Collider& c) {
+  if (c.physics_) return;
+  if (c.order_ == 0) c.order_ = nextOrder();
+  c.physics_ = this;
+  c.layer_ = c.object().layer();
+  c.shapeScale_ = c.object().lossyScale();
+  c.shape_ = c.makeShape(c.shapeScale_);
+  insertByOrder(colliders_, &c);
+  RigidBody* b = c.object().get<RigidBody>();
+  if (!c.isTrigger && !c.selfMoving_ && b && b->physics_) {
+    c.body_ = b;
+    insertByOrder(b->parts_, &c);
+    rebuildBody(*b);
+  } else {
+    makeStandalone(c);
+  }
+}
+
+void PhysicsWorld::removeCollider(Collider& c) {
+  if (c.physics_ != this) return;
+  endPairsOf(c);
+  std::erase(colliders_, &c);
+  if (RigidBody* b = c.body_) {
+    std::erase(b->parts_, &c);
+    c.body_ = nullptr;
+    c.childIndex_ = -1;
+    rebuildBody(*b);  // before the shape goes: the body may be using it
+  }
+  dropStandalone(c);
+  c.shape_.reset();
+  c.physics_ = nullptr;
+}
+
+void PhysicsWorld::rebuildCollider(Collider& c) {
+  if (c.physics_ != this) return;
+  c.shapeScale_ = c.object().lossyScale();
+  auto shape = c.makeShape(c.shapeScale_);
+  if (RigidBody* b = c.body_) {
+    std::swap(c.shape_, shape);
+    rebuildBody(*b);
+  } else {
+    dropStandalone(c);
+    std::swap(c.shape_, shape);
+    makeStandalone(c);
+  }
+}
+
+void PhysicsWorld::makeStandalone(Collider& c) {
+  if (!c.shape_ || c.standalone_) return;
+  auto o = std::make_unique<btCollisionObject>();
+  o->setCollisionShape(c.shape_.get());
+  const glm::quat r = c.object().rotation();
+  const glm::vec3 p = c.object().position();
+  o->setWorldTransform(btTransform(bt::q(r), bt::v(p + r * (c.center * c.shapeScale_))));
+  o->setInterpolationWorldTransform(o->getWorldTransform());
+  // A collider carried by a body above it, or a character capsule, moves: it is kinematic so
+  // that events with static colliders are raised and dynamic bodies are pushed aside.
+  const bool moving = c.selfMoving_ || c.attachedBody() != nullptr;
+  int flags = moving ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+  if (c.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  o->setCollisionFlags(flags);
+  o->forceActivationState(moving ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+  o->setUserPointer(&c);
+  o->setUserIndex(bt::kOwnerCollider);
+  c.layer_ = c.object().layer();
+  dynamics_->addCollisionObject(o.get(), filterGroup(c.layer_), filterMask(c.layer_));
+  c.syncedPosition_ = p;
+  c.syncedRotation_ = r;
+  c.standalone_ = std::move(o);
+}
+
+void PhysicsWorld::dropStandalone(Collider& c) {
+  if (!c.standalone_) return;
+  dynamics_->removeCollisionObject(c.standalone_.get());
+  c.standalone_.reset();
+}
+
+void PhysicsWorld::addBody(RigidBody& b) {
+  if (b.physics_) return;
+  if (b.order_ == 0) b.order_ = nextOrder();
+  b.physics_ = this;
+  insertByOrder(bodies_, &b);
+  for (Collider* c : colliders_)
+    if (&c->object() == &b.object() && !c->isTrigger && !c->selfMoving_) {
+      dropStandalone(*c);
+      c->body_ = &b;
+      b.parts_.push_back(c);
+    }
+  btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, nullptr);
+  b.body_ = std::make_unique<btRigidBody>(info);
+  b.body_->setUserPointer(&b);
+  b.body_->setUserIndex(bt::kOwnerBody);
+  rebuildBody(b);
+  // Colliders on children now ride on this body: they become kinematic.
+  for (Collider* c : colliders_)
+    if (c->standalone_ && !c->selfMoving_ && c->object().isDescendantOf(b.object())) {
+      dropStandalone(*c);
+      makeStandalone(*c);
+    }
+  jointsPending_ = true;
+}
+
+void PhysicsWorld::removeBody(RigidBody& b) {
+  if (b.physics_ != this) return;
+  for (Joint* j : joints_)
+    if (j->builtA_ == &b || j->builtB_ == &b) {
+      j->destroy();
+      jointsPending_ = true;
+    }
+  if (b.body_) dynamics_->removeRigidBody(b.body_.get());
+  std::erase(bodies_, &b);
+  b.body_.reset();
+  b.compound_.reset();
+  b.empty_.reset();
+  b.physics_ = nullptr;
+  std::vector<Collider*> parts;
+  parts.swap(b.parts_);
+  for (Collider* c : parts) {
+    c->body_ = nullptr;
+    c->childIndex_ = -1;
+    if (c->physics_) makeStandalone(*c);
+  }
+}
+
+void PhysicsWorld::buildBodyShape(RigidBody& b) {
+  b.compoundShape_ = false;
+  btCollisionShape* shape = nullptr;
+  auto compound = std::make_unique<btCompoundShape>(false, static_cast<int>(b.parts_.size()));
+  bool hasMesh = false;
+  for (Collider* c : b.parts_) hasMesh = hasMesh || (c->shape_ && !c->shape_->isConvex());
+  if (b.parts_.size() == 1 && b.parts_[0]->shape_ && b.parts_[0]->center == glm::vec3(0.0f)) {
+    shape = b.parts_[0]->shape_.get();
+    b.parts_[0]->childIndex_ = 0;
+  } else if (!b.parts_.empty()) {
+    int i = 0;
+    for (Collider* c : b.parts_) {
+      c->childIndex_ = i++;
+      if (!c->shape_) {
+        // Keep indices aligned with parts_ even for a collider that has no shape yet.
+        compound->addChildShape(btTransform::getIdentity(), b.empty_ ? b.empty_.get() : (b.empty_ = std::make_unique<btEmptyShape>()).get());
+        continue;
+      }
+      compound->addChildShape(btTransform(btQuaternion::getIdentity(), bt::v(c->center * c->shapeScale_)),
+                              c->shape_.get());
+    }
+    b.compoundShape_ = true;
+  }
+  if (b.compoundShape_) {
+    b.compound_ = std::move(compound);
+    shape = b.compound_.get();
+  } else {
+    b.compound_.reset();
+  }
+  if (!shape) {
+    if (!b.empty_) b.empty_ = std::make_unique<btEmptyShape>();
+    shape = b.empty_.get();
+  }
+  if (hasMesh && !b.isKinematic)
+    world_.errorOnce("physics.meshBody", "RigidBody: a mesh collider cannot tumble; bodies with one stay "
+                                         "kinematic (give moving bodies box, sphere or capsule colliders)");
+  b.body_->setCollisionShape(shape);
+}
+
+void PhysicsWorld::rebuildBody(RigidBody& b) {
+  if (!b.body_) return;
+  btRigidBody& body = *b.body_;
+  if (body.isInWorld()) dynamics_->removeRigidBody(&body);
+  buildBodyShape(b);
+  bool hasMesh = false;
+  for (Collider* c : b.parts_) hasMesh = hasMesh || (c->shape_ && !c->shape_->isConvex());
+  const bool kinematic = b.isKinematic || hasMesh;
+  const btTransform pose = poseOf(b.object());
+  body.setWorldTransform(pose);
+  body.setInterpolationWorldTransform(pose);
+  b.writtenPosition_ = b.object().position();
+  b.writtenRotation_ = b.object().rotation();
+  body.setDamping(std::clamp(b.drag, 0.0f, 1.0f), std::clamp(b.angularDrag, 0.0f, 1.0f));
+  body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+  if (kinematic) {
+    body.setMassProps(0.0f, btVector3(0, 0, 0));
+    body.setCollisionFlags((body.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                           btCollisionObject::CF_KINEMATIC_OBJECT);
+    body.setLinearVelocity(btVector3(0, 0, 0));
+    body.setAngularVelocity(btVector3(0, 0, 0));
+    body.forceActivationState(DISABLE_DEACTIVATION);
+  } else {
+    const float mass = std::max(b.mass, 1e-3f);
+    btVector3 inertia(0, 0, 0);
+    btCollisionShape* shape = body.getCollisionShape();
+    if (shape->isConvex() || shape->isCompound()) {
+      shape->calculateLocalInertia(mass, inertia);
+    } else {
+      inertia = btVector3(1, 1, 1) * (mass / 6.0f);
+    }
+    if (b.parts_.empty()) inertia = btVector3(1, 1, 1) * (mass / 6.0f);
+    body.setCollisionFlags(body.getCollisionFlags() &
+                           ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT));
+    body.setMassProps(mass, inertia);
+    body.updateInertiaTensor();
+    body.forceActivationState(ACTIVE_TAG);
+    body.setDeactivationTime(0);
+  }
+  body.setGravity(b.useGravity && !kinematic ? bt::v(gravity_) : btVector3(0, 0, 0));
+  const int layer = b.object().layer();
+  for (Collider* c : b.parts_) c->layer_ = layer;
+  dynamics_->addRigidBody(&body, filterGroup(layer), filterMask(layer));
+  body.activate(true);
+}
+
+void PhysicsWorld::addJoint(Joint& j) {
+  if (j.physics_) return;
+  j.physics_ = this;
+  joints_.push_back(&j);
+  jointsPending_ = true;
+  buildPendingJoints();
+}
+
+void PhysicsWorld::removeJoint(Joint& j) {
+  if (j.physics_ != this) return;
+  j.destroy();
+  std::erase(joints_, &j);
+  j.physics_ = nullptr;
+}
+
+void PhysicsWorld::buildPendingJoints() {
+  if (!jointsPending_) return;
+  jointsPending_ = false;
+  for (Joint* j : joints_)
+    if (!j->constraint_ && !j->tryBuild()) jointsPending_ = true;
+}
+
+// --- Keeping up with objects --------------------------------------------------------------
+
+void PhysicsWorld::syncCollider(Collider& c) {
+  const SceneObject& o = c.object();
+  const glm::vec3 p = o.position();
+  const glm::quat r = o.rotation();
+  if (p == c.syncedPosition_ && r == c.syncedRotation_) return;
+  c.syncedPosition_ = p;
+  c.syncedRotation_ = r;
+  const glm::vec3 s = o.lossyScale();
+  if (glm::any(glm::greaterThan(glm::abs(s - c.shapeScale_), glm::vec3(1e-5f)))) {
+    rebuildCollider(c);
+    return;
+  }
+  btCollisionObject& bo = *c.standalone_;
+  bo.setWorldTransform(btTransform(bt::q(r), bt::v(p + r * (c.center * c.shapeScale_))));
+  if (bo.isStaticObject()) bo.setInterpolationWorldTransform(bo.getWorldTransform());
+  dynamics_->updateSingleAabb(&bo);
+}
+
+void PhysicsWorld::syncBody(RigidBody& b) {
+  const SceneObject& o = b.object();
+  const glm::vec3 p = o.position();
+  const glm::quat r = o.rotation();
+  if (p == b.writtenPosition_ && r == b.writtenRotation_) return;
+  b.writtenPosition_ = p;
+  b.writtenRotation_ = r;
+  btRigidBody& body = *b.body_;
+  const btTransform pose(bt::q(r), bt::v(p));
+  body.setWorldTransform(pose);
+  if (!b.kinematicNow()) {
+    // A teleport: no sweep from the old place, velocity kept.
+    body.setInterpolationWorldTransform(pose);
+    body.activate(true);
+  }
+  dynamics_->updateSingleAabb(&body);
+}
+
+void PhysicsWorld::sync() {
+  const std::uint64_t epoch = world_.transformEpoch();
+  if (epoch == syncedEpoch_) return;
+  for (Collider* c : colliders_)
+    if (c->standalone_) syncCollider(*c);
+  for (RigidBody* b : bodies_) syncBody(*b);
+  syncedEpoch_ = epoch;
+}
+
+void PhysicsWorld::refreshLayers() {
+  for (Collider* c : colliders_) {
+    const int layer = c->object().layer();
+    if (layer == c->layer_) continue;
+    if (c->body_) {
+      rebuildBody(*c->body_);
+    } else if (c->standalone_) {
+      dropStandalone(*c);
+      makeStandalone(*c);
+    } else {
+      c->layer_ = layer;
+    }
+  }
+}
+
+void PhysicsWorld::writeBack() {
+  for (RigidBody* b : bodies_) {
+    btRigidBody& body = *b->body_;
+    if (b->kinematicNow() || !body.isActive()) continue;
+    const btTransform& t = body.getWorldTransform();
+    SceneObject& o = b->object();
+    o.setPositionAndRotation(bt::v(t.getOrigin()), bt::q(t.getRotation()));
+    b->writtenPosition_ = o.position();
+    b->writtenRotation_ = o.rotation();
+  }
+}
+
+// --- The step -----------------------------------------------------------------------------
+
+void PhysicsWorld::physicsStep(float stepSeconds) {
+  refreshLayers();
+  sync();
+  buildPendingJoints();
+  if (stepSeconds > 0.0f) dynamics_->stepSimulation(stepSeconds, 0, stepSeconds);
+  writeBack();
+  collectPairs();
+  raiseEvents();
+}
+
+void PhysicsWorld::sceneUnloading() {
+  // Objects are about to go; their deactivation ends every pair. Nothing else to do.
+}
+
+void PhysicsWorld::collectPairs() {
+  nextPairs_.clear();
+  btDispatcher& dispatcher = *dynamics_->getDispatcher();
+  const int manifolds = dispatcher.getNumManifolds();
+  for (int i = 0; i < manifolds; ++i) {
+    const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    const int points = m->getNumContacts();
+    if (points == 0) continue;
+    const btCollisionObject* o0 = m->getBody0();
+    const btCollisionObject* o1 = m->getBody1();
+    for (int k = 0; k < points; ++k) {
+      const btManifoldPoint& pt = m->getContactPoint(k);
+      Collider* c0 = colliderOf(o0, pt.m_index0);
+      Collider* c1 = colliderOf(o1, pt.m_index1);
+      if (!c0 || !c1 || c0 == c1) continue;
+      if (c0->isTrigger && c1->isTrigger) continue;
+      Pair p;
+      const bool swap = c1->order_ < c0->order_;
+      Collider* first = swap ? c1 : c0;
+      Collider* second = swap ? c0 : c1;
+      p.a = first->order_;
+      p.b = second->order_;
+      p.first = first;
+      p.second = second;
+      p.trigger = c0->isTrigger || c1->isTrigger;
+      // Bullet's normal points from body 1 toward body 0.
+      p.normal = bt::v(pt.m_normalWorldOnB) * (swap ? -1.0f : 1.0f);
+      p.point = bt::v(swap ? pt.getPositionWorldOnB() : pt.getPositionWorldOnA());
+      // Not yet touching and not already a pair: a near miss inside Bullet's margin.
+      const bool touching = pt.getDistance() <= kTouchDistance;
+      if (!touching && !std::binary_search(pairs_.begin(), pairs_.end(), p)) continue;
+      nextPairs_.push_back(p);
+    }
+  }
+  std::sort(nextPairs_.begin(), nextPairs_.end());
+  nextPairs_.erase(std::unique(nextPairs_.begin(), nextPairs_.end(),
+                               [](const Pair& x, const Pair& y) { return x.sameKey(y); }),
+                   nextPairs_.end());
+}
+
+void PhysicsWorld::raiseEvents() {
+  // Work out every moment first, then take the new pairs as current, then deliver: a handler
+  // that removes a collider finds the pair table already true and ends that collider's pairs.
+  std::vector<Event>& events = events_;
+  events.clear();
+  std::size_t i = 0, j = 0;
+  while (i < pairs_.size() || j < nextPairs_.size()) {
+    if (j == nextPairs_.size() || (i < pairs_.size() && pairs_[i] < nextPairs_[j])) {
+      if (pairs_[i].trigger) events.push_back({pairs_[i], Moment::Exit});
+      ++i;
+    } else if (i == pairs_.size() || nextPairs_[j] < pairs_[i]) {
+      events.push_back({nextPairs_[j], nextPairs_[j].trigger ? Moment::Enter : Moment::Contact});
+      ++j;
+    } else {
+      if (nextPairs_[j].trigger) events.push_back({nextPairs_[j], Moment::Stay});
+      ++i;
+      ++j;
+    }
+  }
+  pairs_.swap(nextPairs_);
+  // Handlers cannot start another step, so `events` is not touched while this runs.
+  for (std::size_t k = 0; k < events.size(); ++k) deliverPair(events[k].pair, events[k].moment);
+}
+
+void PhysicsWorld::endPairsOf(Collider& c) {
+  // The other side hears the pair end at once, while the collider still exists.
+  std::vector<Pair> ended;
+  for (const Pair& p : pairs_)
+    if (p.a == c.order_ || p.b == c.order_) ended.push_back(p);
+  if (ended.empty()) return;
+  std::erase_if(pairs_, [&](const Pair& p) { return p.a == c.order_ || p.b == c.order_; });
+  for (const Pair& p : ended)
+    if (p.trigger) deliverPair(p, Moment::Exit);
+}
+
+void PhysicsWorld::deliverPair(const Pair& p, Moment m) {
+  Collider* first = p.first.get();
+  Collider* second = p.second.get();
+  if (!first || !second) return;
+  deliver(*first, *second, m, p, true);
+  first = p.first.get();
+  second = p.second.get();
+  if (!first || !second) return;
+  deliver(*second, *first, m, p, false);
+}
+
+void PhysicsWorld::deliver(Collider& receiver, Collider& other, Moment m, const Pair& p, bool receiverIsFirst) {
+  const Ref<Collider> receiverRef(receiver), otherRef(other);
+  // Still current? Enter, stay and contact only while the pair stands; an exit always goes.
+  auto stillCurrent = [&] {
+    if (!receiverRef || !otherRef) return false;
+    if (m == Moment::Exit) return true;
+    return std::binary_search(pairs_.begin(), pairs_.end(), p);
+  };
+  if (!stillCurrent()) return;
+  if (static_cast<int>(scratch_.size()) <= depth_) scratch_.resize(depth_ + 1);
+  std::vector<Handle>& list = scratch_[depth_];
+  list.clear();
+  for (const auto& c : receiver.object().components()) list.push_back(c->handle());
+  ++depth_;
+  Contact contact;
+  if (m == Moment::Contact) {
+    contact.thisCollider = &receiver;
+    contact.collider = &other;
+    contact.object = &other.object();
+    contact.body = other.attachedBody();
+    contact.point = p.point;
+    contact.normal = receiverIsFirst ? p.normal : -p.normal;
+    RigidBody* own = receiver.attachedBody();
+    contact.relativeVelocity = (contact.body ? contact.body->pointVelocity(p.point) : glm::vec3(0.0f)) -
+                               (own ? own->pointVelocity(p.point) : glm::vec3(0.0f));
+  }
+  // `list` may be reallocated by a nested delivery at a deeper level only, never this one.
+  for (std::size_t k = 0; k < scratch_[depth_ - 1].size(); ++k) {
+    Component* comp = HandleTable<Component>::instance().resolve(scratch_[depth_ - 1][k]);
+    if (!comp || !comp->activeAndEnabled()) continue;
+    if (!stillCurrent()) break;
+    Collider& o = *otherRef.get();
+    switch (m) {
+      case Moment::Enter: comp->onTriggerEnter(o); break;
+      case Moment::Stay: comp->onTriggerStay(o); break;
+      case Moment::Exit: comp->onTriggerExit(o); break;
+      case Moment::Contact: comp->onContact(contact); break;
+    }
+  }
+  --depth_;
+}
+
+// --- Queries ------------------------------------------------------------------------------
+
+bool PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                           LayerMask mask, RayHit& out, TriggerQuery triggers) {
+  const float len = glm::length(direction);
+  if (!(len > 1e-8f) || !(maxDistance > 0.0f) || !std::isfinite(maxDistance)) return false;
+  sync();
+  const glm::vec3 dir = direction / len;
+  const btVector3 from = bt::v(origin), to = bt::v(origin + dir * maxDistance);
+  RayCallback cb(from, to, mask, triggers == TriggerQuery::Include);
+  dynamics_->rayTest(from, to, cb);
+  if (!cb.hasHit()) return false;
+  Collider* c = colliderOf(cb.m_collisionObject, cb.index);
+  if (!c) return false;
+  out.point = bt::v(cb.m_hitPointWorld);
+  out.normal = glm::normalize(bt::v(cb.m_hitNormalWorld));
+  out.distance = cb.m_closestHitFraction * maxDistance;
+  out.collider = c;
+  out.body = c->attachedBody();
+  out.object = &c->object();
+  out.textureCoord = glm::vec2(0.0f);
+  out.triangleIndex = -1;
+  if (c->shape_ && !c->shape_->isConvex() && !c->shape_->isCompound()) {
+    out.triangleIndex = cb.index;
+    // The hit in the mesh's own, unscaled axes.
+    const glm::quat r = c->object().rotation();
+    const glm::vec3 local =
+        glm::inverse(r) * (out.point - c->object().position()) / c->shapeScale_ - c->center;
+    c->textureCoordAt(cb.index, local, out.textureCoord);
+  }
+  return true;
+}
+
+void PhysicsWorld::overlapSphere(const glm::vec3& centre, float radius, LayerMask mask,
+                                 std::vector<Collider*>& out, TriggerQuery triggers) {
+  out.clear();
+  if (!(radius > 0.0f)) return;
+  sync();
+  parts_->querySphere.setUnscaledRadius(radius);
+  parts_->queryObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), bt::v(centre)));
+  SphereCallback cb(*this, &parts_->queryObject, mask, triggers == TriggerQuery::Include, out);
+  dynamics_->contactTest(&parts_->queryObject, cb);
+  std::sort(out.begin(), out.end(), [](const Collider* a, const Collider* b) { return a->order() < b->order(); });
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+
+bool PhysicsWorld::tap(const SceneObject& cameraObject, float fovDeg, float aspect, glm::vec2 screen01,
+                       RayHit* hitOut, float maxDistance, LayerMask mask) {
+  const Ray ray = screenPointRay(cameraObject, fovDeg, aspect, screen01);
+  RayHit hit;
+  if (!raycast(ray.origin, ray.direction, maxDistance, mask, hit)) return false;
+  if (hitOut) *hitOut = hit;
+  std::vector<Handle> list;
+  for (const auto& c : hit.object->components()) list.push_back(c->handle());
+  for (Handle h : list)
+    if (Component* c = HandleTable<Component>::instance().resolve(h); c && c->activeAndEnabled()) c->onTap();
+  return true;
+}
+
+}  // namespace dm
