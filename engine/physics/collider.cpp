@@ -82,6 +82,7 @@ std::unique_ptr<btCollisionShape> CapsuleCollider::makeShape(const glm::vec3& sc
 
 // --- Mesh collider ----------------------------------------------------------------------------
 
+MeshCollider::MeshCollider() = default;
 MeshCollider::~MeshCollider() = default;
 
 bool MeshCollider::setMesh(const TriangleMesh& mesh) {

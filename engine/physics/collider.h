@@ -119,6 +119,7 @@ struct TriangleMesh {
 class MeshCollider : public Collider {
   DM_COMPONENT(MeshCollider)
  public:
+  MeshCollider();
   ~MeshCollider() override;
   // Copies the mesh (the caller may reuse its own buffers at once) and rebuilds the shape.
   // A mesh with bad indices is refused with an error and the collider keeps its old mesh.

@@ -10,6 +10,8 @@
 
 namespace dm {
 
+Joint::Joint() = default;
+
 Joint::~Joint() {
   if (physics_) physics_->removeJoint(*this);
 }

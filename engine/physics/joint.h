@@ -32,7 +32,7 @@ class Joint : public Component {
   btTypedConstraint* bulletConstraint() const { return constraint_.get(); }
 
  protected:
-  Joint() = default;
+  Joint();
   virtual std::unique_ptr<btTypedConstraint> make(RigidBody& own, RigidBody& other) const = 0;
 
  private:

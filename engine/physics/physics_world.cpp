@@ -362,7 +362,7 @@ void PhysicsWorld::rebuildBody(RigidBody& b) {
   body.setDamping(std::clamp(b.drag, 0.0f, 1.0f), std::clamp(b.angularDrag, 0.0f, 1.0f));
   body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
   if (kinematic) {
-    body.setMassProps(0.0f, btVector3(0, 0, 0));
+    body.setMassProps(0.0f, btVector3(0, 0, 0));  // (this marks it static: undone next)
     body.setCollisionFlags((body.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
                            btCollisionObject::CF_KINEMATIC_OBJECT);
     body.setLinearVelocity(btVector3(0, 0, 0));
@@ -579,10 +579,17 @@ void PhysicsWorld::endPairsOf(Collider& c) {
     if (p.trigger) deliverPair(p, Moment::Exit);
 }
 
+PhysicsWorld::Pair* PhysicsWorld::findPair(const Pair& key) {
+  auto it = std::lower_bound(pairs_.begin(), pairs_.end(), key);
+  return it != pairs_.end() && it->sameKey(key) ? &*it : nullptr;
+}
+
 void PhysicsWorld::deliverPair(const Pair& p, Moment m) {
   Collider* first = p.first.get();
   Collider* second = p.second.get();
   if (!first || !second) return;
+  if (m == Moment::Enter)
+    if (Pair* live = findPair(p)) live->heardFirst = live->heardSecond = 0;
   deliver(*first, *second, m, p, true);
   first = p.first.get();
   second = p.second.get();
@@ -617,7 +624,12 @@ void PhysicsWorld::deliver(Collider& receiver, Collider& other, Moment m, const 
                                (own ? own->pointVelocity(p.point) : glm::vec3(0.0f));
   }
   // `list` may be reallocated by a nested delivery at a deeper level only, never this one.
-  for (std::size_t k = 0; k < scratch_[depth_ - 1].size(); ++k) {
+  const int heard = m == Moment::Exit ? (receiverIsFirst ? p.heardFirst : p.heardSecond) : -1;
+  const std::size_t n = scratch_[depth_ - 1].size();
+  for (std::size_t k = 0; k < n; ++k) {
+    if (heard >= 0 && static_cast<int>(k) >= heard) break;  // never heard the enter
+    if (m == Moment::Enter)
+      if (Pair* live = findPair(p)) (receiverIsFirst ? live->heardFirst : live->heardSecond) = static_cast<int>(k) + 1;
     Component* comp = HandleTable<Component>::instance().resolve(scratch_[depth_ - 1][k]);
     if (!comp || !comp->activeAndEnabled()) continue;
     if (!stillCurrent()) break;
@@ -629,6 +641,8 @@ void PhysicsWorld::deliver(Collider& receiver, Collider& other, Moment m, const 
       case Moment::Contact: comp->onContact(contact); break;
     }
   }
+  if (m == Moment::Enter)
+    if (Pair* live = findPair(p)) (receiverIsFirst ? live->heardFirst : live->heardSecond) = -1;
   --depth_;
 }
 

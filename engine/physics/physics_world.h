@@ -98,6 +98,9 @@ class PhysicsWorld : public Subsystem {
     Ref<Collider> first, second;
     bool trigger = false;
     glm::vec3 point{0.0f}, normal{0.0f};  // normal from second toward first
+    // While its enter is being told: how many of each side's components have been given it
+    // (-1: all), so a pair ended meanwhile tells its exit to those only.
+    int heardFirst = -1, heardSecond = -1;
     bool operator<(const Pair& o) const { return a != o.a ? a < o.a : b < o.b; }
     bool sameKey(const Pair& o) const { return a == o.a && b == o.b; }
   };
@@ -118,6 +121,7 @@ class PhysicsWorld : public Subsystem {
   void endPairsOf(Collider& c);
   void deliverPair(const Pair& p, Moment m);
   void deliver(Collider& receiver, Collider& other, Moment m, const Pair& p, bool receiverIsFirst);
+  Pair* findPair(const Pair& key);
   void buildPendingJoints();
   void refreshLayers();
 

@@ -12,6 +12,8 @@
 
 namespace dm {
 
+RigidBody::RigidBody() = default;
+
 RigidBody::~RigidBody() {
   if (physics_) physics_->removeBody(*this);
 }

@@ -26,6 +26,7 @@ class PhysicsWorld;
 class RigidBody : public Component {
   DM_COMPONENT(RigidBody)
  public:
+  RigidBody();
   ~RigidBody() override;
 
   // Settings read when the body becomes active; use the setters while it is active.

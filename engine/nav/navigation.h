@@ -1,0 +1,98 @@
+// Navigation: the scene's navigation mesh (Recast) and the crowd that walks agents on it
+// (Detour, DetourCrowd). The mesh is made from the scene's static geometry when the scene
+// has been built: the solid, non-trigger colliders that no rigid body carries (boxes and
+// meshes exactly, spheres and capsules as their bounding boxes). Every frame the crowd
+// advances and each NavAgent's object is moved to its agent's position.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/subsystem.h"
+
+class dtNavMesh;
+class dtNavMeshQuery;
+class dtCrowd;
+class dtQueryFilter;
+
+namespace dm {
+
+class World;
+class NavAgent;
+
+struct NavMeshSettings {
+  float cellSize = 0.25f;       // metres per voxel across; smaller is finer and slower to build
+  float cellHeight = 0.2f;      // metres per voxel up
+  float agentHeight = 2.0f;     // headroom an agent needs
+  float agentRadius = 0.4f;     // the mesh keeps this far from walls
+  float agentMaxClimb = 0.45f;  // steps and kerbs up to this height are walked over
+  float agentMaxSlope = 45.0f;  // degrees
+  float regionMinSize = 8.0f;   // voxels across: islands smaller than this are dropped
+  float regionMergeSize = 20.0f;
+  float edgeMaxLength = 12.0f;  // metres
+  float edgeMaxError = 1.3f;    // voxels
+  float detailSampleDistance = 6.0f;  // voxels
+  float detailSampleMaxError = 1.0f;  // voxels
+  int maxAgents = 64;
+};
+
+class Navigation : public Subsystem {
+ public:
+  explicit Navigation(World& world);
+  ~Navigation() override;
+  Navigation(const Navigation&) = delete;
+  Navigation& operator=(const Navigation&) = delete;
+
+  NavMeshSettings settings;
+
+  // Builds the mesh from the scene's static colliders. Returns false (and logs what to do)
+  // when there is no walkable geometry or Recast fails; agents then stay where they are.
+  bool build();
+  // Builds from triangles in world space (counter-clockwise seen from the walkable side).
+  bool build(const std::vector<glm::vec3>& vertices, const std::vector<int>& triangles);
+  void clear();
+  bool hasMesh() const { return mesh_ != nullptr; }
+  bool awaitingBuild() const { return needsBuild_; }
+  int polygonCount() const;
+
+  // The nearest point on the mesh within `searchHalfExtents` of `p` (then within a wide
+  // search); false when the mesh has none near.
+  bool nearestPoint(const glm::vec3& p, glm::vec3& out) const;
+
+  // Subsystem moments.
+  void frame(float frameSeconds) override;
+  void sceneBuilt() override;
+  void sceneUnloading() override;
+
+  // For NavAgent.
+  void addAgent(NavAgent& agent);
+  void removeAgent(NavAgent& agent);
+  bool requestTarget(NavAgent& agent);
+  void stopAgent(NavAgent& agent);
+  dtCrowd* crowd() const { return crowd_.get(); }
+  // The crowd step and the copy of positions to objects (frame() calls it).
+  void update(float seconds);
+
+ private:
+  void placeInCrowd(NavAgent& agent);
+  void takeFromCrowd(NavAgent& agent);
+  void syncParams(NavAgent& agent);
+  void afterUpdate(NavAgent& agent, float seconds);
+
+  World& world_;
+  struct MeshDeleter { void operator()(dtNavMesh*) const; };
+  struct QueryDeleter { void operator()(dtNavMeshQuery*) const; };
+  struct CrowdDeleter { void operator()(dtCrowd*) const; };
+  std::unique_ptr<dtNavMesh, MeshDeleter> mesh_;
+  std::unique_ptr<dtNavMeshQuery, QueryDeleter> query_;
+  std::unique_ptr<dtCrowd, CrowdDeleter> crowd_;
+  std::unique_ptr<dtQueryFilter> filter_;
+  std::vector<NavAgent*> agents_;  // registered, creation order
+  bool needsBuild_ = true;         // build at the first frame with agents if no scene did
+  std::uint64_t nextOrder_ = 0;
+};
+
+}  // namespace dm
