@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace dm {
 
@@ -19,6 +20,11 @@ struct WindowOptions {
   int screenshotFrames = 0;
   int width = 0;                    // 0: from the settings file
   int height = 0;
+  // Folders searched for NAME.png pictures, first match wins; <dataDir>/pictures is added last.
+  std::vector<std::filesystem::path> pictureFolders;
+  std::filesystem::path fontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  // Shows the touch controls from the start (otherwise the settings decide).
+  bool touchControls = false;
 };
 
 // Whether a window can be opened here (a display, or SDL's offscreen driver when asked for).

@@ -1,0 +1,457 @@
+#include "engine/desktop/desktop.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <iostream>
+#include <memory>
+
+#include "engine/console/console.h"
+#include "engine/core/world.h"
+#include "engine/desktop/audio_backend.h"
+#include "engine/desktop/dev_console.h"
+#include "engine/desktop/gl_api.h"
+#include "engine/desktop/input_map.h"
+#include "engine/desktop/open_url.h"
+#include "engine/desktop/scene_renderer.h"
+#include "engine/desktop/screenshot.h"
+#include "engine/desktop/settings.h"
+#include "engine/desktop/textures.h"
+#include "engine/desktop/touch_overlay.h"
+#include "engine/desktop/ui_renderer.h"
+#include "engine/media/camera.h"
+#include "engine/physics/physics_world.h"
+
+namespace dm::desktop {
+
+namespace {
+
+constexpr float kStickDeadZone = 0.2f;  // thumbsticks rest a little off centre
+
+float padAxis(SDL_GameController* pad, SDL_GameControllerAxis axis) {
+  const float v = static_cast<float>(SDL_GameControllerGetAxis(pad, axis)) / 32767.0f;
+  const float mag = std::abs(v);
+  if (mag < kStickDeadZone) return 0.0f;
+  // Rescale past the dead zone so the stick still reaches full speed smoothly.
+  return std::copysign(std::min((mag - kStickDeadZone) / (1.0f - kStickDeadZone), 1.0f), v);
+}
+
+// The window, its GL context and everything drawn in it; torn down in reverse order.
+class Window {
+ public:
+  Window(World& world, const WindowOptions& options)
+      : world_(world), options_(options), feeder_(), devConsole_(world) {}
+  ~Window();
+  int run();
+
+ private:
+  bool open(std::string& error);
+  void pollEvents();
+  void handleEvent(const SDL_Event& e);
+  void pointerDown(glm::vec2 p, bool touch, std::int64_t finger);
+  void pointerUp(glm::vec2 p, bool touch, std::int64_t finger);
+  void pointerMove(glm::vec2 p);
+  void tapWorld(glm::vec2 p);
+  void setCaptured(bool captured);
+  void readPads();
+  bool overlayShown() const;
+  void drawFrame();
+  void saveScreenshot(const std::filesystem::path& file);
+  glm::vec2 toPixels(int x, int y) const;
+  const Camera* mainCamera() const;
+
+  World& world_;
+  WindowOptions options_;
+  Settings settings_;
+  SDL_Window* window_ = nullptr;
+  SDL_GLContext context_ = nullptr;
+  std::unique_ptr<TextureCache> textures_;
+  std::unique_ptr<SceneRenderer> scene_;
+  std::unique_ptr<UiRenderer> ui_;
+  std::unique_ptr<AudioBackend> audio_;
+  InputMap map_;
+  ControlFeeder feeder_;
+  DeviceState devices_;
+  TouchOverlay overlay_;
+  DevConsole devConsole_;
+  std::vector<SDL_GameController*> pads_;
+  std::vector<int> releaseNextFrame_;  // keys let go in the same frame they went down
+  std::vector<int> mouseReleaseNextFrame_;
+  std::vector<Camera*> cameras_;
+  std::vector<std::uint8_t> pixels_;
+
+  int width_ = 1, height_ = 1;
+  bool quit_ = false;
+  bool captured_ = false;
+  bool focused_ = true;
+  bool touchSeen_ = false;
+  bool screenshotKey_ = false;
+  UiRenderer::Hit pressedHit_;  // the button or slider a pointer went down on
+  bool pressing_ = false;
+  std::int64_t pressingFinger_ = -1;
+};
+
+Window::~Window() {
+  audio_.reset();
+  ui_.reset();
+  scene_.reset();
+  textures_.reset();
+  for (SDL_GameController* pad : pads_) SDL_GameControllerClose(pad);
+  if (context_) SDL_GL_DeleteContext(context_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_Quit();
+}
+
+bool Window::open(std::string& error) {
+  settings_ = loadSettings(options_.dataDir, world_.log());
+  if (options_.width > 0) settings_.width = options_.width;
+  if (options_.height > 0) settings_.height = options_.height;
+  for (const auto& [input, control] : settings_.bindings) {
+    std::string why;
+    if (!map_.bind(input, control, why)) world_.log().warning("settings: binding skipped: " + why);
+  }
+
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches come as touches, not as a fake mouse
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0 &&
+      SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = std::string("SDL could not start its video: ") + SDL_GetError();
+    return false;
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  const bool screenshotRun = !options_.screenshotFile.empty();
+  if (settings_.fullscreen && !screenshotRun) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow("Dead Mile", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings_.width,
+                             settings_.height, flags);
+  if (!window_) {
+    error = std::string("the window could not be made: ") + SDL_GetError();
+    return false;
+  }
+  context_ = SDL_GL_CreateContext(window_);
+  if (!context_) {
+    error = std::string("no OpenGL 3.3 context: ") + SDL_GetError() + " (update the graphics driver)";
+    return false;
+  }
+  const char* missing = nullptr;
+  if (!gl::load(&missing)) {
+    error = std::string("the OpenGL driver lacks ") + missing;
+    return false;
+  }
+  // Screenshot runs go as fast as they can: waiting for the display would only slow tests.
+  if (SDL_GL_SetSwapInterval(settings_.vsync && !screenshotRun ? 1 : 0) != 0 && settings_.vsync)
+    world_.log().warning(std::string("vertical sync is not available here: ") + SDL_GetError());
+
+  std::vector<std::filesystem::path> folders = options_.pictureFolders;
+  if (!options_.dataDir.empty()) folders.push_back(options_.dataDir / "pictures");
+  textures_ = std::make_unique<TextureCache>(world_.log(), folders);
+  scene_ = std::make_unique<SceneRenderer>(world_.log(), *textures_);
+  ui_ = std::make_unique<UiRenderer>(world_.log(), *textures_);
+  if (!scene_->init(error) || !ui_->init(options_.fontFile.string(), error)) {
+    error = "the renderer could not start: " + error;
+    return false;
+  }
+  audio_ = std::make_unique<AudioBackend>(world_.log());
+  audio_->open();
+  world_.audio().masterVolume = settings_.masterVolume;
+  world_.device().setOpener([](const std::string& url) { return openInBrowser(url); });
+  if (!devConsole_.init(window_, context_)) world_.log().warning("the developer console could not start");
+  if (options_.touchControls) touchSeen_ = true;
+  world_.log().info(std::string("window: ") + reinterpret_cast<const char*>(gl::GetString(GL_RENDERER)) +
+                    (audio_->muted() ? ", muted" : ""));
+  return true;
+}
+
+const Camera* Window::mainCamera() const {
+  const Camera* best = nullptr;
+  for (const Camera* c : cameras_)
+    if (!best || c->depth < best->depth) best = c;
+  return best;
+}
+
+glm::vec2 Window::toPixels(int x, int y) const {
+  int ww = 1, wh = 1;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  return {static_cast<float>(x) * static_cast<float>(width_) / static_cast<float>(std::max(ww, 1)),
+          static_cast<float>(y) * static_cast<float>(height_) / static_cast<float>(std::max(wh, 1))};
+}
+
+bool Window::overlayShown() const {
+  if (settings_.touchControls == TouchControls::Never) return false;
+  const bool wanted = settings_.touchControls == TouchControls::Always || touchSeen_;
+  // Dialogs and pauses stop time: then the screen belongs to their buttons.
+  return wanted && world_.timeScale() > 0.0f && !devConsole_.open();
+}
+
+void Window::setCaptured(bool captured) {
+  if (captured == captured_) return;
+  captured_ = captured;
+  SDL_SetRelativeMouseMode(captured ? SDL_TRUE : SDL_FALSE);
+  if (!captured) devices_.mouseButtons.fill(false);
+}
+
+void Window::tapWorld(glm::vec2 p) {
+  PhysicsWorld* physics = world_.findSubsystem<PhysicsWorld>();
+  const Camera* camera = mainCamera();
+  if (!physics || !camera) return;
+  const float aspect = static_cast<float>(width_) / static_cast<float>(std::max(height_, 1));
+  physics->tap(camera->object(), camera->fieldOfView, aspect,
+               {p.x / static_cast<float>(width_), p.y / static_cast<float>(height_)});
+}
+
+void Window::pointerDown(glm::vec2 p, bool touch, std::int64_t finger) {
+  if (touch && overlayShown() && overlay_.fingerDown(finger, p, true) == TouchOverlay::Took::Button) return;
+  UiRenderer::Hit hit;
+  if (ui_->hitTest(p, hit)) {
+    pressedHit_ = hit;
+    pressing_ = true;
+    pressingFinger_ = finger;
+    if (hit.slider) pointerMove(p);
+    return;
+  }
+  if (touch) {
+    if (overlayShown()) {
+      overlay_.fingerDown(finger, p, false);
+      overlay_.fingerDownTime(finger, static_cast<double>(SDL_GetTicks()) / 1000.0);
+    } else {
+      tapWorld(p);
+    }
+    return;
+  }
+  // A click on the game itself: the world hears the tap, and mouse look begins while time runs.
+  tapWorld(p);
+  if (world_.timeScale() > 0.0f) setCaptured(true);
+}
+
+void Window::pointerUp(glm::vec2 p, bool touch, std::int64_t finger) {
+  if (pressing_ && finger == pressingFinger_) {
+    pressing_ = false;
+    const glm::vec4& b = pressedHit_.box;
+    const bool inside = p.x >= b.x && p.y >= b.y && p.x < b.x + b.z && p.y < b.y + b.w;
+    // A click lands where it started, as buttons everywhere work: sliding off cancels it.
+    if (inside && pressedHit_.button) pressedHit_.button->press();
+    pressedHit_ = {};
+    return;
+  }
+  if (touch && overlay_.fingerUp(finger, p, static_cast<double>(SDL_GetTicks()) / 1000.0)) tapWorld(p);
+}
+
+void Window::pointerMove(glm::vec2 p) {
+  if (!pressing_ || !pressedHit_.slider) return;
+  Slider* s = pressedHit_.slider.get();
+  const glm::vec4& b = pressedHit_.box;
+  const float t = std::clamp((p.x - b.x) / std::max(b.z, 1.0f), 0.0f, 1.0f);
+  s->setValue(s->minValue + (s->maxValue - s->minValue) * t);
+}
+
+void Window::handleEvent(const SDL_Event& e) {
+  if (devConsole_.handle(e)) {
+    if (devConsole_.open()) setCaptured(false);
+    return;
+  }
+  switch (e.type) {
+    case SDL_QUIT: quit_ = true; break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && options_.screenshotFile.empty()) {
+        focused_ = false;
+        setCaptured(false);
+      } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+        focused_ = true;
+      }
+      break;
+    case SDL_KEYDOWN:
+      if (devConsole_.open() || e.key.repeat) break;
+      if (e.key.keysym.scancode < DeviceState::kKeys) devices_.keys[e.key.keysym.scancode] = true;
+      if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) setCaptured(false);
+      if (e.key.keysym.scancode == SDL_SCANCODE_F12) screenshotKey_ = true;
+      break;
+    case SDL_KEYUP:
+      if (e.key.keysym.scancode < DeviceState::kKeys) releaseNextFrame_.push_back(e.key.keysym.scancode);
+      break;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+      if (captured_) {
+        devices_.mouseX += static_cast<float>(e.motion.xrel);
+        devices_.mouseY += static_cast<float>(e.motion.yrel);
+      } else {
+        pointerMove(toPixels(e.motion.x, e.motion.y));
+      }
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.which == SDL_TOUCH_MOUSEID) break;
+      if (captured_) devices_.mouseButtons[e.button.button & 7] = true;
+      else if (e.button.button == SDL_BUTTON_LEFT) pointerDown(toPixels(e.button.x, e.button.y), false, -1);
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.which == SDL_TOUCH_MOUSEID) break;
+      mouseReleaseNextFrame_.push_back(e.button.button & 7);
+      if (!captured_ && e.button.button == SDL_BUTTON_LEFT) pointerUp(toPixels(e.button.x, e.button.y), false, -1);
+      break;
+    case SDL_FINGERDOWN:
+      touchSeen_ = true;
+      setCaptured(false);
+      pointerDown({e.tfinger.x * static_cast<float>(width_), e.tfinger.y * static_cast<float>(height_)}, true,
+                  static_cast<std::int64_t>(e.tfinger.fingerId));
+      break;
+    case SDL_FINGERMOTION: {
+      const glm::vec2 p{e.tfinger.x * static_cast<float>(width_), e.tfinger.y * static_cast<float>(height_)};
+      if (pressing_ && pressingFinger_ == static_cast<std::int64_t>(e.tfinger.fingerId)) pointerMove(p);
+      else overlay_.fingerMove(static_cast<std::int64_t>(e.tfinger.fingerId), p);
+      break;
+    }
+    case SDL_FINGERUP:
+      pointerUp({e.tfinger.x * static_cast<float>(width_), e.tfinger.y * static_cast<float>(height_)}, true,
+                static_cast<std::int64_t>(e.tfinger.fingerId));
+      break;
+    case SDL_CONTROLLERDEVICEADDED:
+      if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
+        pads_.push_back(pad);
+        world_.log().info(std::string("game controller connected: ") + SDL_GameControllerName(pad));
+      }
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      std::erase_if(pads_, [&](SDL_GameController* pad) {
+        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) != e.cdevice.which) return false;
+        SDL_GameControllerClose(pad);
+        return true;
+      });
+      break;
+    default: break;
+  }
+}
+
+void Window::readPads() {
+  devices_.padButtons.fill(false);
+  devices_.padAxes.fill(0.0f);
+  // Several controllers add up: whichever moves or presses counts.
+  for (SDL_GameController* pad : pads_) {
+    for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX && b < 32; ++b)
+      if (SDL_GameControllerGetButton(pad, static_cast<SDL_GameControllerButton>(b))) devices_.padButtons[b] = true;
+    for (int a = 0; a < SDL_CONTROLLER_AXIS_MAX && a < 8; ++a) {
+      const float v = padAxis(pad, static_cast<SDL_GameControllerAxis>(a));
+      if (std::abs(v) > std::abs(devices_.padAxes[a])) devices_.padAxes[a] = v;
+    }
+  }
+}
+
+void Window::pollEvents() {
+  for (int sc : releaseNextFrame_) devices_.keys[static_cast<std::size_t>(sc)] = false;
+  releaseNextFrame_.clear();
+  for (int b : mouseReleaseNextFrame_) devices_.mouseButtons[static_cast<std::size_t>(b)] = false;
+  mouseReleaseNextFrame_.clear();
+  devices_.clearMotion();
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) handleEvent(e);
+  // Time stopped (a dialog, the pause panel): give the pointer back for its buttons.
+  if (world_.timeScale() <= 0.0f) setCaptured(false);
+  readPads();
+  overlay_.write(devices_);
+}
+
+void Window::saveScreenshot(const std::filesystem::path& file) {
+  readPixels(width_, height_, pixels_);
+  std::string error;
+  if (writePng(file, width_, height_, pixels_, error)) world_.log().info("screenshot saved to " + file.string());
+  else world_.log().error("screenshot: " + error);
+}
+
+void Window::drawFrame() {
+  SDL_GL_GetDrawableSize(window_, &width_, &height_);
+  width_ = std::max(width_, 1);
+  height_ = std::max(height_, 1);
+  overlay_.resize(width_, height_);
+  cameras_.clear();
+  world_.findComponents<Camera>(cameras_);
+  scene_->draw(world_, width_, height_);
+  ui_->begin(world_, width_, height_);
+  if (overlayShown()) overlay_.draw(*ui_);
+  if (!focused_) {
+    ui_->quad({0, 0, static_cast<float>(width_), static_cast<float>(height_)}, {0, 0, 0, 0.5f});
+    ui_->text("PAUSED", {0, 0, static_cast<float>(width_), static_cast<float>(height_)},
+              static_cast<float>(height_) * 0.08f, {1, 1, 1, 1}, TextAlign::Center);
+  }
+  ui_->end();
+  devConsole_.draw();
+}
+
+int Window::run() {
+  std::string error;
+  if (!open(error)) {
+    std::cerr << "deadmile: " << error << "\n";
+    world_.log().error(error);
+    return 1;
+  }
+  const bool screenshotRun = !options_.screenshotFile.empty();
+  const float fixedFrame = devConsole_.console().frameTime();
+  auto last = std::chrono::steady_clock::now();
+  int frames = 0;
+  while (!quit_ && !world_.device().quitRequested()) {
+    const auto frameStart = std::chrono::steady_clock::now();
+    const float realSeconds = std::chrono::duration<float>(frameStart - last).count();
+    last = frameStart;
+
+    pollEvents();
+    const bool running = focused_ || screenshotRun;
+    audio_->setSuspended(!running);
+    if (running) {
+      if (devConsole_.open()) feeder_.releaseAll(world_.controls());
+      else feeder_.feed(map_, devices_, realSeconds, {settings_.mouseSensitivity, settings_.invertMouse},
+                        world_.controls());
+      world_.step(screenshotRun ? fixedFrame : realSeconds);
+    } else {
+      feeder_.releaseAll(world_.controls());
+      overlay_.releaseAll();
+    }
+    audio_->update(world_);
+    reapFinishedOpeners();
+    drawFrame();
+    ++frames;
+
+    if (screenshotKey_) {
+      screenshotKey_ = false;
+      char stamp[32];
+      const std::time_t now = std::time(nullptr);
+      std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+      const auto folder = options_.dataDir.empty() ? std::filesystem::path(".") : options_.dataDir / "screenshots";
+      saveScreenshot(folder / ("deadmile-" + std::string(stamp) + "-" + std::to_string(frames) + ".png"));
+    }
+    if (screenshotRun && frames >= std::max(options_.screenshotFrames, 1)) {
+      saveScreenshot(options_.screenshotFile);
+      return 0;
+    }
+    SDL_GL_SwapWindow(window_);
+
+    if (settings_.fpsCap > 0 && !screenshotRun) {
+      const auto budget = std::chrono::duration<double>(1.0 / settings_.fpsCap);
+      const auto spent = std::chrono::steady_clock::now() - frameStart;
+      if (spent < budget)
+        SDL_Delay(static_cast<Uint32>(std::chrono::duration<double, std::milli>(budget - spent).count()));
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool displayAvailable() {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  // Without a driver asked for, look for a display first: asking SDL would try them all.
+  if ((!driver || !*driver) && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return false;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return true;
+}
+
+int run(World& world, Console& /*console*/, const WindowOptions& options) {
+  // The window's console writes into its own panel, not to the terminal the app's console uses.
+  Window window(world, options);
+  return window.run();
+}
+
+}  // namespace dm::desktop

@@ -1,0 +1,48 @@
+// The developer console in the window: the runtime's command language typed into a Dear
+// ImGui panel, its answers shown above the input line. Opened and closed with the backquote
+// key or F1; while it is open it has the keyboard, and the game's controls are let go.
+#pragma once
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+union SDL_Event;
+struct SDL_Window;
+
+namespace dm {
+class World;
+class Console;
+}  // namespace dm
+
+namespace dm::desktop {
+
+class DevConsole {
+ public:
+  explicit DevConsole(World& world);
+  ~DevConsole();
+  DevConsole(const DevConsole&) = delete;
+  DevConsole& operator=(const DevConsole&) = delete;
+
+  bool init(SDL_Window* window, void* glContext);
+  // Returns true when the event was the console's (its key, or typing while open).
+  bool handle(const SDL_Event& event);
+  void draw();
+  bool open() const { return open_; }
+  void toggle();
+  Console& console() { return *console_; }
+
+ private:
+  void submit();
+
+  std::ostringstream out_;
+  std::unique_ptr<Console> console_;
+  std::vector<std::string> lines_;
+  char input_[256] = {};
+  bool open_ = false;
+  bool ready_ = false;
+  bool focusInput_ = false;
+};
+
+}  // namespace dm::desktop

@@ -1,0 +1,484 @@
+#include "engine/desktop/scene_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/world.h"
+#include "engine/desktop/gl_api.h"
+#include "engine/desktop/shader.h"
+#include "engine/desktop/shapes.h"
+#include "engine/desktop/textures.h"
+#include "engine/media/camera.h"
+#include "engine/media/effects.h"
+#include "engine/media/renderer.h"
+
+namespace dm::desktop {
+
+namespace {
+
+const char* kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in float aCapSide;
+layout(location = 4) in vec4 iModel0;
+layout(location = 5) in vec4 iModel1;
+layout(location = 6) in vec4 iModel2;
+layout(location = 7) in vec4 iModel3;
+layout(location = 8) in vec4 iNormal0;
+layout(location = 9) in vec4 iNormal1;
+layout(location = 10) in vec4 iNormal2;
+layout(location = 11) in vec4 iColor;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  // Capsules: the unit hemispheres take the radius, then part along y by the cylinder length.
+  vec3 local = aPosition * iNormal0.w + vec3(0.0, aCapSide * iNormal1.w, 0.0);
+  vec4 world = model * vec4(local, 1.0);
+  vWorld = world.xyz;
+  vNormal = mat3(iNormal0.xyz, iNormal1.xyz, iNormal2.xyz) * aNormal;
+  vUv = aUv;
+  vColor = iColor;
+  gl_Position = uViewProj * world;
+}
+)";
+
+const char* kMeshFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform sampler2D uDetail;
+uniform int uUnlit;
+uniform vec3 uAmbient;
+uniform int uDirectionalCount;
+uniform vec3 uDirDirection[4];
+uniform vec3 uDirColor[4];
+uniform int uPointCount;
+uniform vec4 uPointPosition[8];
+uniform vec3 uPointColor[8];
+uniform vec3 uEye;
+uniform int uFog;
+uniform vec4 uFogColor;
+uniform vec2 uFogRange;
+out vec4 fragColor;
+void main() {
+  vec4 base = texture(uTexture, vUv) * vColor;
+  vec4 detail = texture(uDetail, vUv);
+  base.rgb = mix(base.rgb, detail.rgb, detail.a);
+  vec3 rgb = base.rgb;
+  if (uUnlit == 0) {
+    vec3 n = normalize(vNormal);
+    vec3 light = uAmbient;
+    for (int i = 0; i < uDirectionalCount; ++i)
+      light += uDirColor[i] * max(dot(n, -uDirDirection[i]), 0.0);
+    for (int i = 0; i < uPointCount; ++i) {
+      vec3 d = uPointPosition[i].xyz - vWorld;
+      float dist = length(d);
+      float fall = clamp(1.0 - dist / max(uPointPosition[i].w, 0.001), 0.0, 1.0);
+      light += uPointColor[i] * max(dot(n, d / max(dist, 0.0001)), 0.0) * fall * fall;
+    }
+    rgb *= light;
+  }
+  if (uFog != 0) {
+    float f = clamp((distance(vWorld, uEye) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+    rgb = mix(rgb, uFogColor.rgb, f);
+  }
+  fragColor = vec4(rgb, base.a);
+}
+)";
+
+const char* kEffectVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec4 vColor;
+void main() {
+  vColor = aColor;
+  gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kEffectFragment = R"(#version 330 core
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+struct MeshUniforms {
+  int viewProj, texture, detail, unlit, ambient, dirCount, dirDirection, dirColor, pointCount,
+      pointPosition, pointColor, eye, fog, fogColor, fogRange;
+};
+MeshUniforms meshUniforms{};
+int effectViewProj = -1;
+
+void pointInstanceAttributes(std::size_t firstInstance) {
+  const std::size_t base = firstInstance * sizeof(Instance);
+  for (int i = 0; i < 8; ++i) {
+    gl::VertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                            reinterpret_cast<const void*>(base + static_cast<std::size_t>(i) * 16));
+  }
+}
+
+}  // namespace
+
+SceneRenderer::SceneRenderer(Log& log, TextureCache& textures) : log_(log), textures_(textures) {}
+
+SceneRenderer::~SceneRenderer() {
+  for (GpuMesh& m : meshes_) {
+    gl::DeleteVertexArrays(1, &m.vao);
+    gl::DeleteBuffers(1, &m.vbo);
+    gl::DeleteBuffers(1, &m.ibo);
+  }
+  gl::DeleteBuffers(1, &instanceVbo_);
+  gl::DeleteVertexArrays(1, &effectVao_);
+  gl::DeleteBuffers(1, &effectVbo_);
+  gl::DeleteProgram(meshProgram_);
+  gl::DeleteProgram(effectProgram_);
+}
+
+bool SceneRenderer::init(std::string& error) {
+  meshProgram_ = buildProgram(kMeshVertex, kMeshFragment, error);
+  if (!meshProgram_) return false;
+  effectProgram_ = buildProgram(kEffectVertex, kEffectFragment, error);
+  if (!effectProgram_) return false;
+  auto u = [this](const char* name) { return gl::GetUniformLocation(meshProgram_, name); };
+  meshUniforms = {u("uViewProj"), u("uTexture"), u("uDetail"), u("uUnlit"), u("uAmbient"),
+                  u("uDirectionalCount"), u("uDirDirection"), u("uDirColor"), u("uPointCount"),
+                  u("uPointPosition"), u("uPointColor"), u("uEye"), u("uFog"), u("uFogColor"),
+                  u("uFogRange")};
+  effectViewProj = gl::GetUniformLocation(effectProgram_, "uViewProj");
+
+  gl::GenBuffers(1, &instanceVbo_);
+  meshes_.resize(kFirstCustomMesh);
+  upload(meshes_[kMeshBox], makeBox());
+  upload(meshes_[kMeshSphere], makeSphere(16, 24));
+  upload(meshes_[kMeshCapsule], makeCapsule(16, 24));
+  upload(meshes_[kMeshPlane], makePlane());
+
+  gl::GenVertexArrays(1, &effectVao_);
+  gl::GenBuffers(1, &effectVbo_);
+  gl::BindVertexArray(effectVao_);
+  gl::BindBuffer(GL_ARRAY_BUFFER, effectVbo_);
+  gl::EnableVertexAttribArray(0);
+  gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(EffectVertex),
+                          reinterpret_cast<const void*>(offsetof(EffectVertex, position)));
+  gl::EnableVertexAttribArray(1);
+  gl::VertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(EffectVertex),
+                          reinterpret_cast<const void*>(offsetof(EffectVertex, color)));
+  gl::BindVertexArray(0);
+
+  // Room for a busy scene up front, so the first frames do not grow buffers.
+  staging_.reserve(1024);
+  renderers_.reserve(1024);
+  effectVertices_.reserve(4096);
+  particles_.reserve(2048);
+  return true;
+}
+
+void SceneRenderer::upload(GpuMesh& gpu, const ShapeMesh& mesh) {
+  if (!gpu.vao) {
+    gl::GenVertexArrays(1, &gpu.vao);
+    gl::GenBuffers(1, &gpu.vbo);
+    gl::GenBuffers(1, &gpu.ibo);
+  }
+  gl::BindVertexArray(gpu.vao);
+  gl::BindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(ShapeVertex)),
+                 mesh.vertices.data(), GL_STATIC_DRAW);
+  gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
+  gl::BufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
+                 mesh.indices.data(), GL_STATIC_DRAW);
+  const auto stride = static_cast<GLsizei>(sizeof(ShapeVertex));
+  gl::EnableVertexAttribArray(0);
+  gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(ShapeVertex, position)));
+  gl::EnableVertexAttribArray(1);
+  gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(ShapeVertex, normal)));
+  gl::EnableVertexAttribArray(2);
+  gl::VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(ShapeVertex, uv)));
+  gl::EnableVertexAttribArray(3);
+  gl::VertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(ShapeVertex, capSide)));
+  gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  for (int i = 0; i < 8; ++i) {
+    gl::EnableVertexAttribArray(4 + i);
+    gl::VertexAttribDivisor(4 + i, 1);
+  }
+  pointInstanceAttributes(0);
+  gl::BindVertexArray(0);
+  gpu.indexCount = static_cast<int>(mesh.indices.size());
+}
+
+int SceneRenderer::textureId(std::string_view name) { return textures_.id(name); }
+
+int SceneRenderer::meshId(const std::shared_ptr<const Mesh>& mesh) {
+  if (!mesh || mesh->indices.size() < 3) return -1;
+  auto it = meshIds_.find(mesh.get());
+  if (it != meshIds_.end()) {
+    GpuMesh& gpu = meshes_[static_cast<std::size_t>(it->second)];
+    // The address may have been reused by a new mesh after the old one died.
+    if (gpu.source.lock() == mesh && gpu.version == mesh->version) return it->second;
+    gpu.source = mesh;
+    gpu.version = mesh->version;
+    upload(gpu, fromMesh(*mesh));
+    return it->second;
+  }
+  const int id = static_cast<int>(meshes_.size());
+  meshes_.push_back({});
+  meshes_.back().source = mesh;
+  meshes_.back().version = mesh->version;
+  upload(meshes_.back(), fromMesh(*mesh));
+  meshIds_.emplace(mesh.get(), id);
+  return id;
+}
+
+void SceneRenderer::gatherLights(World& world) {
+  lights_.clear();
+  world.findComponents<Light>(lights_);
+  directionalCount_ = pointCount_ = 0;
+  for (const Light* l : lights_) {
+    const glm::vec3 c = l->color * l->intensity;
+    if (l->kind == LightKind::Directional) {
+      if (directionalCount_ == kMaxDirectional) continue;
+      dirDirection_[directionalCount_] = glm::normalize(l->object().forward());
+      dirColor_[directionalCount_++] = c;
+    } else {
+      if (pointCount_ == kMaxPoint) continue;  // the first lights made win: stable from frame to frame
+      pointPosition_[pointCount_] = glm::vec4(l->object().position(), l->range);
+      pointColor_[pointCount_++] = c;
+    }
+  }
+  if (lights_.empty()) {
+    // A scene without lights still reads: a soft sun from above and behind the viewer.
+    dirDirection_[0] = glm::normalize(glm::vec3(-0.3f, -1.0f, -0.5f));
+    dirColor_[0] = glm::vec3(0.8f);
+    directionalCount_ = 1;
+  }
+}
+
+float SceneRenderer::nextRandom() {
+  randomState_ ^= randomState_ << 13;
+  randomState_ ^= randomState_ >> 17;
+  randomState_ ^= randomState_ << 5;
+  return static_cast<float>(randomState_ & 0xffffff) / 16777215.0f;
+}
+
+void SceneRenderer::updateParticles(World& world) {
+  constexpr std::size_t kMaxParticles = 4096;  // the oldest give way when bursts pile up
+  constexpr float kGravity = 3.0f;             // m/s² pulling sparks and blood down a little
+  const float dt = world.clock().frameTime;
+  systems_.clear();
+  world.findComponents<ParticleSystem>(systems_);
+  for (ParticleSystem* s : systems_) {
+    const std::uint64_t key = (static_cast<std::uint64_t>(s->handle().index) << 32) | s->handle().generation;
+    auto [it, fresh] = emittedSeen_.try_emplace(key, 0);
+    const std::uint64_t emitted = s->emitted();
+    std::uint64_t burst = emitted > it->second ? emitted - it->second : 0;
+    it->second = emitted;
+    burst = std::min<std::uint64_t>(burst, 256);
+    const glm::vec3 origin = s->object().position();
+    for (std::uint64_t i = 0; i < burst; ++i) {
+      if (particles_.size() >= kMaxParticles) particles_.erase(particles_.begin());
+      glm::vec3 dir{nextRandom() * 2.0f - 1.0f, nextRandom() * 2.0f - 1.0f, nextRandom() * 2.0f - 1.0f};
+      dir = glm::length(dir) > 1e-4f ? glm::normalize(dir) : glm::vec3(0, 1, 0);
+      particles_.push_back({origin, (dir + s->object().up() * 0.5f) * s->startSpeed, s->color,
+                            s->startSize, 0.0f, std::max(s->lifetime, 0.01f), s->object().layer()});
+    }
+  }
+  for (Particle& p : particles_) {
+    p.age += dt;
+    p.velocity.y -= kGravity * dt;
+    p.position += p.velocity * dt;
+  }
+  std::erase_if(particles_, [](const Particle& p) { return p.age >= p.life; });
+  if (++frames_ % 600 == 0) {
+    // Forget systems that are gone, so the table does not grow over a long session.
+    std::erase_if(emittedSeen_, [](const auto& kv) {
+      const Handle h{static_cast<std::uint32_t>(kv.first >> 32), static_cast<std::uint32_t>(kv.first)};
+      return HandleTable<Component>::instance().resolve(h) == nullptr;
+    });
+  }
+}
+
+void SceneRenderer::draw(World& world, int width, int height) {
+  drawCalls_ = 0;
+  instances_ = 0;
+  gl::Viewport(0, 0, width, height);
+  gl::ClearColor(0, 0, 0, 1);
+  gl::DepthMask(GL_TRUE);
+  gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  cameras_.clear();
+  world.findComponents<Camera>(cameras_);
+  std::stable_sort(cameras_.begin(), cameras_.end(),
+                   [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  if (cameras_.empty()) {
+    if (!warnedNoCamera_) log_.warning("the scene has no active camera: nothing to draw");
+    warnedNoCamera_ = true;
+  }
+  renderers_.clear();
+  world.findComponents<MeshRenderer>(renderers_);
+  lines_.clear();
+  world.findComponents<LineRenderer>(lines_);
+  gatherLights(world);
+  updateParticles(world);
+
+  const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
+  for (const Camera* camera : cameras_) drawCamera(world, *camera, aspect);
+  gl::BindVertexArray(0);
+}
+
+void SceneRenderer::drawCamera(World& world, const Camera& camera, float aspect) {
+  if (camera.clearColor) {
+    const glm::vec4& c = camera.backgroundColor;
+    gl::ClearColor(c.r, c.g, c.b, 1.0f);
+    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  } else {
+    gl::Clear(GL_DEPTH_BUFFER_BIT);
+  }
+  const SceneObject& eyeObject = camera.object();
+  const glm::mat4 view = glm::inverse(eyeObject.localToWorld());
+  const float nearClip = std::max(camera.nearClip, 0.001f);
+  const float farClip = std::max(camera.farClip, nearClip * 2.0f);
+  const glm::mat4 proj = glm::perspective(glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f)),
+                                          aspect, nearClip, farClip);
+  const glm::mat4 viewProj = proj * view;
+  const glm::vec3 eye = eyeObject.position();
+
+  list_.build(renderers_, camera.cullingMask, *this);
+  staging_.clear();
+  for (const Batch& b : list_.batches())
+    staging_.insert(staging_.end(), b.instances.begin(), b.instances.end());
+
+  gl::Enable(GL_DEPTH_TEST);
+  gl::DepthFunc(GL_LEQUAL);
+  gl::Disable(GL_CULL_FACE);
+  if (!staging_.empty()) {
+    gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const std::size_t bytes = staging_.size() * sizeof(Instance);
+    if (bytes > instanceCapacity_) {
+      instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+      gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+    }
+    gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), staging_.data());
+
+    const RenderSettings& rs = world.render();
+    gl::UseProgram(meshProgram_);
+    gl::UniformMatrix4fv(meshUniforms.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    gl::Uniform1i(meshUniforms.texture, 0);
+    gl::Uniform1i(meshUniforms.detail, 1);
+    gl::Uniform3f(meshUniforms.ambient, rs.ambient.r, rs.ambient.g, rs.ambient.b);
+    gl::Uniform1i(meshUniforms.dirCount, directionalCount_);
+    gl::Uniform3fv(meshUniforms.dirDirection, kMaxDirectional, glm::value_ptr(dirDirection_[0]));
+    gl::Uniform3fv(meshUniforms.dirColor, kMaxDirectional, glm::value_ptr(dirColor_[0]));
+    gl::Uniform1i(meshUniforms.pointCount, pointCount_);
+    gl::Uniform4fv(meshUniforms.pointPosition, kMaxPoint, glm::value_ptr(pointPosition_[0]));
+    gl::Uniform3fv(meshUniforms.pointColor, kMaxPoint, glm::value_ptr(pointColor_[0]));
+    gl::Uniform3f(meshUniforms.eye, eye.x, eye.y, eye.z);
+    gl::Uniform1i(meshUniforms.fog, rs.fog ? 1 : 0);
+    gl::Uniform4f(meshUniforms.fogColor, rs.fogColor.r, rs.fogColor.g, rs.fogColor.b, rs.fogColor.a);
+    gl::Uniform2f(meshUniforms.fogRange, rs.fogStart, rs.fogEnd);
+
+    std::size_t first = 0;
+    bool blending = false;
+    for (const Batch& b : list_.batches()) {
+      if (b.instances.empty()) continue;
+      if (b.key.transparent != blending) {
+        blending = b.key.transparent;
+        if (blending) {
+          gl::Enable(GL_BLEND);
+          gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+          gl::DepthMask(GL_FALSE);
+        } else {
+          gl::Disable(GL_BLEND);
+          gl::DepthMask(GL_TRUE);
+        }
+      }
+      const GpuMesh& mesh = meshes_[static_cast<std::size_t>(b.key.mesh)];
+      gl::ActiveTexture(GL_TEXTURE0);
+      gl::BindTexture(GL_TEXTURE_2D, textures_.glTexture(b.key.texture));
+      gl::ActiveTexture(GL_TEXTURE1);
+      gl::BindTexture(GL_TEXTURE_2D, b.key.detail ? textures_.glTexture(b.key.detail) : textures_.clearTexture());
+      gl::Uniform1i(meshUniforms.unlit, b.key.unlit ? 1 : 0);
+      gl::BindVertexArray(mesh.vao);
+      gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+      pointInstanceAttributes(first);
+      gl::DrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(b.instances.size()));
+      ++drawCalls_;
+      ++gl::drawCalls;
+      instances_ += static_cast<int>(b.instances.size());
+      first += b.instances.size();
+    }
+    gl::Disable(GL_BLEND);
+    gl::DepthMask(GL_TRUE);
+    gl::ActiveTexture(GL_TEXTURE0);
+  }
+  const glm::mat3 rot = glm::mat3(eyeObject.localToWorld());
+  drawEffects(viewProj, eye, glm::normalize(rot[0]), glm::normalize(rot[1]), camera.cullingMask);
+}
+
+void SceneRenderer::drawEffects(const glm::mat4& viewProj, const glm::vec3& eye, const glm::vec3& right,
+                                const glm::vec3& up, unsigned mask) {
+  effectVertices_.clear();
+  auto quad = [this](glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, const glm::vec4& color) {
+    effectVertices_.insert(effectVertices_.end(), {{a, color}, {b, color}, {c, color},
+                                                   {a, color}, {c, color}, {d, color}});
+  };
+  auto visible = [mask](int layer) { return layer >= 0 && layer < 32 && (mask & (1u << layer)); };
+  for (const Particle& p : particles_) {
+    if (!visible(p.layer)) continue;
+    glm::vec4 c = p.color;
+    c.a *= 1.0f - p.age / p.life;  // fade out over the particle's life
+    const glm::vec3 r = right * (p.size * 0.5f), u = up * (p.size * 0.5f);
+    quad(p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u, c);
+  }
+  for (const LineRenderer* line : lines_) {
+    if (!visible(line->object().layer())) continue;
+    glm::vec3 a = line->start, b = line->end;
+    if (!line->worldSpace) {
+      a = line->object().transformPoint(a);
+      b = line->object().transformPoint(b);
+    }
+    const glm::vec3 along = b - a;
+    // A flat ribbon turned toward the eye: as wide as asked from any side.
+    glm::vec3 side = glm::cross(along, eye - (a + b) * 0.5f);
+    if (glm::length(side) < 1e-6f) continue;
+    side = glm::normalize(side) * (line->width * 0.5f);
+    quad(a - side, b - side, b + side, a + side, line->color);
+  }
+  if (effectVertices_.empty()) return;
+  gl::UseProgram(effectProgram_);
+  gl::UniformMatrix4fv(effectViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+  gl::BindVertexArray(effectVao_);
+  gl::BindBuffer(GL_ARRAY_BUFFER, effectVbo_);
+  const std::size_t bytes = effectVertices_.size() * sizeof(EffectVertex);
+  if (bytes > effectCapacity_) {
+    effectCapacity_ = std::max(bytes, effectCapacity_ * 2);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(effectCapacity_), nullptr, GL_STREAM_DRAW);
+  }
+  gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), effectVertices_.data());
+  gl::Enable(GL_BLEND);
+  gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  gl::DepthMask(GL_FALSE);
+  gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(effectVertices_.size()));
+  ++drawCalls_;
+  ++gl::drawCalls;
+  gl::DepthMask(GL_TRUE);
+  gl::Disable(GL_BLEND);
+}
+
+}  // namespace dm::desktop

@@ -1,0 +1,110 @@
+// Draws the world's cameras in rising depth: each clears (its background colour, or only the
+// depth for an overlay camera such as the held weapon's), then draws its batches of shapes and
+// meshes lit by the scene's lights and fogged, then its particles and lines. One instanced
+// draw call per batch; instance and effect buffers are reused from frame to frame.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/handle.h"
+#include "engine/desktop/draw_list.h"
+
+namespace dm {
+class World;
+class Camera;
+class Light;
+class MeshRenderer;
+class ParticleSystem;
+class LineRenderer;
+class Log;
+}  // namespace dm
+
+namespace dm::desktop {
+
+class TextureCache;
+
+class SceneRenderer : private DrawResources {
+ public:
+  SceneRenderer(Log& log, TextureCache& textures);
+  ~SceneRenderer() override;
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+  bool init(std::string& error);
+  // Draws every camera into the current framebuffer of `width` x `height` pixels.
+  void draw(World& world, int width, int height);
+
+  int drawCalls() const { return drawCalls_; }        // last frame
+  int instancesDrawn() const { return instances_; }   // last frame
+
+ private:
+  struct GpuMesh {
+    unsigned vao = 0, vbo = 0, ibo = 0;
+    int indexCount = 0;
+    std::weak_ptr<const Mesh> source;  // empty for the built-in shapes
+    std::uint64_t version = 0;
+  };
+  struct Particle {
+    glm::vec3 position, velocity;
+    glm::vec4 color;
+    float size, age, life;
+    int layer;
+  };
+  struct EffectVertex {
+    glm::vec3 position;
+    glm::vec4 color;
+  };
+
+  int textureId(std::string_view name) override;
+  int meshId(const std::shared_ptr<const Mesh>& mesh) override;
+  void upload(GpuMesh& gpu, const struct ShapeMesh& mesh);
+  void gatherLights(World& world);
+  void updateParticles(World& world);
+  void drawCamera(World& world, const Camera& camera, float aspect);
+  void drawEffects(const glm::mat4& viewProj, const glm::vec3& eye, const glm::vec3& right,
+                   const glm::vec3& up, unsigned mask);
+  float nextRandom();
+
+  Log& log_;
+  TextureCache& textures_;
+  unsigned meshProgram_ = 0, effectProgram_ = 0;
+  unsigned instanceVbo_ = 0;
+  std::size_t instanceCapacity_ = 0;
+  unsigned effectVao_ = 0, effectVbo_ = 0;
+  std::size_t effectCapacity_ = 0;
+  std::vector<GpuMesh> meshes_;
+  std::unordered_map<const Mesh*, int> meshIds_;
+
+  DrawList list_;
+  std::vector<Instance> staging_;
+  std::vector<MeshRenderer*> renderers_;
+  std::vector<Camera*> cameras_;
+  std::vector<Light*> lights_;
+  std::vector<ParticleSystem*> systems_;
+  std::vector<LineRenderer*> lines_;
+  std::vector<EffectVertex> effectVertices_;
+  std::vector<Particle> particles_;
+  std::unordered_map<std::uint64_t, std::uint64_t> emittedSeen_;  // system handle -> count
+
+  // Lights of this frame, in the shader's layout.
+  static constexpr int kMaxDirectional = 4;
+  static constexpr int kMaxPoint = 8;
+  int directionalCount_ = 0, pointCount_ = 0;
+  glm::vec3 dirDirection_[kMaxDirectional]{}, dirColor_[kMaxDirectional]{};
+  glm::vec4 pointPosition_[kMaxPoint]{};
+  glm::vec3 pointColor_[kMaxPoint]{};
+
+  std::uint32_t randomState_ = 0x9e3779b9u;  // looks only: particles' spread, never game state
+  int drawCalls_ = 0;
+  int instances_ = 0;
+  std::uint64_t frames_ = 0;
+  bool warnedNoCamera_ = false;
+};
+
+}  // namespace dm::desktop

@@ -1,0 +1,139 @@
+#include "engine/desktop/settings.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <toml++/toml.h>
+
+#include "engine/log/log.h"
+
+namespace dm::desktop {
+
+namespace {
+template <class T>
+void read(const toml::table& t, std::string_view section, std::string_view key, T& value, T lo, T hi,
+          std::vector<std::string>& problems) {
+  const toml::node* node = t.at_path(std::string(section) + "." + std::string(key)).node();
+  if (!node) return;
+  std::optional<T> v;
+  if constexpr (std::is_same_v<T, bool>) v = node->value<bool>();
+  else if constexpr (std::is_integral_v<T>) {
+    if (auto i = node->value<std::int64_t>()) v = static_cast<T>(*i);
+  } else {
+    if (auto d = node->value<double>()) v = static_cast<T>(*d);
+  }
+  if (!v) {
+    problems.push_back(std::string(section) + "." + std::string(key) + " has the wrong type; using " +
+                       (std::ostringstream() << value).str());
+    return;
+  }
+  if constexpr (!std::is_same_v<T, bool>) {
+    if (*v < lo || *v > hi) {
+      problems.push_back(std::string(section) + "." + std::string(key) + " = " +
+                         (std::ostringstream() << *v).str() + " is outside " +
+                         (std::ostringstream() << lo).str() + ".." + (std::ostringstream() << hi).str() +
+                         "; using " + (std::ostringstream() << value).str());
+      return;
+    }
+  }
+  value = *v;
+}
+}  // namespace
+
+bool parseSettings(const std::string& text, Settings& s, std::vector<std::string>& problems) {
+  toml::table t;
+  try {
+    t = toml::parse(text);
+  } catch (const toml::parse_error& e) {
+    problems.push_back("line " + std::to_string(e.source().begin.line) + ": " + std::string(e.description()));
+    return false;
+  }
+  read(t, "window", "width", s.width, 320, 16384, problems);
+  read(t, "window", "height", s.height, 240, 16384, problems);
+  read(t, "window", "fullscreen", s.fullscreen, false, true, problems);
+  read(t, "window", "vsync", s.vsync, false, true, problems);
+  read(t, "window", "fps_cap", s.fpsCap, 0, 1000, problems);
+  read(t, "audio", "master_volume", s.masterVolume, 0.0f, 1.0f, problems);
+  read(t, "mouse", "sensitivity", s.mouseSensitivity, 0.05f, 20.0f, problems);
+  read(t, "mouse", "invert", s.invertMouse, false, true, problems);
+  if (const toml::node* n = t.at_path("touch.controls").node()) {
+    const auto v = n->value<std::string>();
+    if (v == "auto") s.touchControls = TouchControls::Auto;
+    else if (v == "always") s.touchControls = TouchControls::Always;
+    else if (v == "never") s.touchControls = TouchControls::Never;
+    else problems.push_back("touch.controls must be \"auto\", \"always\" or \"never\"; using \"auto\"");
+  }
+  if (const toml::table* b = t["bindings"].as_table()) {
+    for (const auto& [key, node] : *b) {
+      if (auto control = node.value<std::string>()) s.bindings.emplace_back(std::string(key.str()), *control);
+      else problems.push_back("bindings.\"" + std::string(key.str()) + "\" must name a control in quotes");
+    }
+  }
+  return true;
+}
+
+std::string formatSettings(const Settings& s) {
+  std::ostringstream o;
+  o << "# Dead Mile settings. Delete this file to get the defaults back.\n\n"
+    << "[window]\nwidth = " << s.width << "\nheight = " << s.height
+    << "\nfullscreen = " << (s.fullscreen ? "true" : "false") << "\nvsync = " << (s.vsync ? "true" : "false")
+    << "\nfps_cap = " << s.fpsCap << "  # 0: no cap beyond vertical sync\n\n"
+    << "[audio]\nmaster_volume = " << s.masterVolume << "  # 0..1\n\n"
+    << "[mouse]\nsensitivity = " << s.mouseSensitivity << "\ninvert = " << (s.invertMouse ? "true" : "false")
+    << "\n\n[touch]\ncontrols = \""
+    << (s.touchControls == TouchControls::Auto ? "auto" : s.touchControls == TouchControls::Always ? "always" : "never")
+    << "\"  # auto: shown once the screen is touched\n\n"
+    << "# Rebind an input to a control, e.g. \"Key:E\" = \"Reload\" or \"Key:Q\" = \"-Horizontal\";\n"
+    << "# \"\" unbinds it.\n[bindings]\n";
+  for (const auto& [input, control] : s.bindings) o << toml::table{{input, control}} << "\n";
+  return o.str();
+}
+
+Settings loadSettings(const std::filesystem::path& dataDir, Log& log) {
+  Settings s;
+  if (dataDir.empty()) return s;
+  const auto file = dataDir / "settings.toml";
+  std::ifstream in(file);
+  if (!in) {
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) saveSettings(dataDir, s, log);
+    else log.error("settings: cannot read " + file.string() + "; using the defaults");
+    return s;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  std::vector<std::string> problems;
+  Settings parsed;
+  if (!parseSettings(text.str(), parsed, problems)) {
+    log.error("settings: " + file.string() + " " + problems.front() +
+              "; using the defaults (fix the file or delete it to start again)");
+    return s;
+  }
+  for (const std::string& p : problems) log.warning("settings: " + file.string() + ": " + p);
+  return parsed;
+}
+
+bool saveSettings(const std::filesystem::path& dataDir, const Settings& s, Log& log) {
+  if (dataDir.empty()) return false;
+  std::error_code ec;
+  std::filesystem::create_directories(dataDir, ec);
+  const auto file = dataDir / "settings.toml";
+  const auto temp = dataDir / "settings.toml.tmp";
+  {
+    std::ofstream out(temp, std::ios::trunc);
+    out << formatSettings(s);
+    if (!out) {
+      log.error("settings: cannot write " + temp.string() + "; settings are not kept");
+      return false;
+    }
+  }
+  // Replace in one step so a crash mid-write never leaves half a file.
+  std::filesystem::rename(temp, file, ec);
+  if (ec) {
+    log.error("settings: cannot replace " + file.string() + ": " + ec.message());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace dm::desktop

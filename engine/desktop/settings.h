@@ -1,0 +1,47 @@
+// The player's desktop settings, kept in settings.toml in the player's data folder: window
+// size and fullscreen, vertical sync and a frame-rate cap, master volume, mouse sensitivity
+// and invert, whether the touch controls show, and input rebindings. A missing file is
+// written with the defaults; a bad file is reported with its line and left alone (the
+// player's edits are not lost) while the game runs on defaults; a bad value falls back to its
+// default with a line saying which.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace dm {
+class Log;
+}
+
+namespace dm::desktop {
+
+enum class TouchControls { Auto, Always, Never };  // auto: once a finger touches the screen
+
+struct Settings {
+  int width = 1280;
+  int height = 720;
+  bool fullscreen = false;
+  bool vsync = true;
+  int fpsCap = 0;  // 0: no cap beyond vertical sync
+  float masterVolume = 1.0f;
+  float mouseSensitivity = 1.0f;
+  bool invertMouse = false;
+  TouchControls touchControls = TouchControls::Auto;
+  std::vector<std::pair<std::string, std::string>> bindings;  // input name -> control
+
+  bool operator==(const Settings&) const = default;
+};
+
+// Parses settings text; problems are appended to `problems` (one line each) and the values
+// concerned keep their defaults. Returns false when the text is not TOML at all.
+bool parseSettings(const std::string& text, Settings& out, std::vector<std::string>& problems);
+std::string formatSettings(const Settings& s);
+
+// Loads `<dataDir>/settings.toml`, logging problems; writes the defaults when it is missing.
+// An empty dataDir gives the defaults and touches no file.
+Settings loadSettings(const std::filesystem::path& dataDir, Log& log);
+bool saveSettings(const std::filesystem::path& dataDir, const Settings& s, Log& log);
+
+}  // namespace dm::desktop

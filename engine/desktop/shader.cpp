@@ -1,0 +1,54 @@
+#include "engine/desktop/shader.h"
+
+#include "engine/desktop/gl_api.h"
+
+namespace dm::desktop {
+
+namespace {
+unsigned compile(GLenum stage, const char* source, std::string& error) {
+  const unsigned s = gl::CreateShader(stage);
+  gl::ShaderSource(s, 1, &source, nullptr);
+  gl::CompileShader(s);
+  GLint ok = 0;
+  gl::GetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char buffer[2048];
+    GLsizei n = 0;
+    gl::GetShaderInfoLog(s, sizeof buffer, &n, buffer);
+    error = std::string(stage == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " +
+            std::string(buffer, static_cast<std::size_t>(n));
+    gl::DeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+}  // namespace
+
+unsigned buildProgram(const char* vertexSource, const char* fragmentSource, std::string& error) {
+  const unsigned vs = compile(GL_VERTEX_SHADER, vertexSource, error);
+  if (!vs) return 0;
+  const unsigned fs = compile(GL_FRAGMENT_SHADER, fragmentSource, error);
+  if (!fs) {
+    gl::DeleteShader(vs);
+    return 0;
+  }
+  const unsigned p = gl::CreateProgram();
+  gl::AttachShader(p, vs);
+  gl::AttachShader(p, fs);
+  gl::LinkProgram(p);
+  gl::DeleteShader(vs);
+  gl::DeleteShader(fs);
+  GLint ok = 0;
+  gl::GetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char buffer[2048];
+    GLsizei n = 0;
+    gl::GetProgramInfoLog(p, sizeof buffer, &n, buffer);
+    error = "link: " + std::string(buffer, static_cast<std::size_t>(n));
+    gl::DeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+}  // namespace dm::desktop

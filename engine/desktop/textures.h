@@ -1,0 +1,67 @@
+// Pictures by name for materials and UI images. A name is looked up as NAME.png in the
+// picture folders (the first that has it), else among the built-in pictures the window makes
+// itself ("white", "checker", "asphalt", "brick", "circle", "blood"). An unknown name is
+// logged once and draws white, so a missing file never stops the game.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace dm {
+class Log;
+}
+
+namespace dm::desktop {
+
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgba;
+};
+
+// The built-in pictures, made procedurally (same pixels every run). Returns false for an
+// unknown name.
+bool builtinPicture(std::string_view name, Picture& out);
+
+class TextureCache {
+ public:
+  TextureCache(Log& log, std::vector<std::filesystem::path> folders);
+  ~TextureCache();
+  TextureCache(const TextureCache&) = delete;
+  TextureCache& operator=(const TextureCache&) = delete;
+
+  // The id for a name, loading it on first use; 0 for an empty name.
+  int id(std::string_view name);
+  // The GL texture for an id; id 0 is plain white. `clear` is a 1 x 1 texel of alpha 0 (no
+  // detail painted).
+  unsigned glTexture(int id) const;
+  unsigned whiteTexture() const { return textures_[0].gl; }
+  unsigned clearTexture() const { return clear_; }
+  // Size in pixels of a texture (for images that keep their aspect).
+  void size(int id, int& width, int& height) const;
+
+ private:
+  struct Entry {
+    unsigned gl = 0;
+    int width = 1;
+    int height = 1;
+  };
+  unsigned upload(const Picture& p, bool repeat);
+  bool loadFile(std::string_view name, Picture& out);
+
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  Log& log_;
+  std::vector<std::filesystem::path> folders_;
+  std::unordered_map<std::string, int, Hash, std::equal_to<>> ids_;
+  std::vector<Entry> textures_;
+  unsigned clear_ = 0;
+};
+
+}  // namespace dm::desktop

@@ -1,0 +1,196 @@
+// Renders small scenes through the real window back end under SDL's offscreen driver (Mesa's
+// software rasteriser) and checks the saved picture.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <cstdlib>
+#include <set>
+
+#include "engine/console/console.h"
+#include "engine/core/world.h"
+#include "engine/desktop/desktop.h"
+#include "engine/media/camera.h"
+#include "engine/media/renderer.h"
+#include "engine/media/ui.h"
+#include "tests/support/scene_test.h"
+
+// Mesa and the display libraries keep allocations to the end of the process on purpose.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+
+namespace dm {
+namespace {
+
+const glm::vec4 kSkyBlue{48 / 255.0f, 46 / 255.0f, 219 / 255.0f, 1.0f};
+const glm::vec4 kSkyDusk{226 / 255.0f, 143 / 255.0f, 118 / 255.0f, 1.0f};
+
+bool glContextAvailable() {
+  static const bool available = [] {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_Window* w = SDL_CreateWindow("probe", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_GLContext c = w ? SDL_GL_CreateContext(w) : nullptr;
+    const bool ok = c != nullptr;
+    if (c) SDL_GL_DeleteContext(c);
+    if (w) SDL_DestroyWindow(w);
+    SDL_Quit();
+    return ok;
+  }();
+  return available;
+}
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgb;
+  glm::ivec3 at(int x, int y) const {
+    const unsigned char* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+    return {p[0], p[1], p[2]};
+  }
+};
+
+bool near(glm::ivec3 pixel, const glm::vec4& colour, int tolerance = 3) {
+  const glm::ivec3 want{static_cast<int>(colour.r * 255.0f + 0.5f), static_cast<int>(colour.g * 255.0f + 0.5f),
+                        static_cast<int>(colour.b * 255.0f + 0.5f)};
+  const glm::ivec3 d = glm::abs(pixel - want);
+  return d.x <= tolerance && d.y <= tolerance && d.z <= tolerance;
+}
+
+class ScreenshotTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Never a visible window from a test, display or not.
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (!glContextAvailable()) GTEST_SKIP() << "no OpenGL 3.3 context can be made here";
+  }
+
+  // A street: the ground, a row of buildings, barrels, and a box-and-capsule zombie ahead.
+  Camera& buildStreet(const glm::vec4& sky) {
+    World& w = scene().world();
+    World::Batch batch(w);
+    SceneObject& camObject = w.create("Main Camera");
+    camObject.setPosition({0.0f, 1.7f, 0.0f});
+    Camera& cam = camObject.add<Camera>();
+    cam.backgroundColor = sky;
+    w.render().fogColor = sky;
+    SceneObject& sun = w.create("Sun");
+    sun.setEulerAngles({-50.0f, 30.0f, 0.0f});
+    sun.add<Light>();
+    SceneObject& ground = w.create("Ground");
+    auto& g = ground.add<MeshRenderer>();
+    g.shape = ShapeKind::Plane;
+    g.size = {20.0f, 1.0f, 200.0f};
+    g.material.color = {0.3f, 0.3f, 0.32f, 1.0f};
+    for (int i = 0; i < 8; ++i) {
+      for (float side : {-1.0f, 1.0f}) {
+        SceneObject& b = w.create("Building");
+        b.setPosition({side * 9.0f, 4.0f, -10.0f - 14.0f * i});
+        auto& r = b.add<MeshRenderer>();
+        r.size = {6.0f, 8.0f + 2.0f * (i % 3), 10.0f};
+        r.material.color = {0.55f, 0.45f, 0.4f, 1.0f};
+        r.material.texture = "brick";
+      }
+    }
+    SceneObject& zombie = w.create("Zombie");
+    zombie.setPosition({0.5f, 0.9f, -8.0f});
+    auto& body = zombie.add<MeshRenderer>();
+    body.shape = ShapeKind::Capsule;
+    body.size = {0.5f, 1.8f, 0.5f};
+    body.material.color = {0.3f, 0.5f, 0.3f, 1.0f};
+    return cam;
+  }
+
+  Picture render(int frames, int width = 320, int height = 180) {
+    const auto file = dir.path() / "shot.png";
+    desktop::WindowOptions options;
+    options.screenshotFile = file.string();
+    options.screenshotFrames = frames;
+    options.width = width;
+    options.height = height;
+    std::ostringstream out;
+    Console console(scene().world(), out);
+    EXPECT_EQ(desktop::run(scene().world(), console, options), 0);
+    Picture p;
+    int n = 0;
+    unsigned char* data = stbi_load(file.string().c_str(), &p.width, &p.height, &n, 3);
+    if (!data) {
+      ADD_FAILURE() << "no picture saved at " << file;
+      return p;
+    }
+    p.rgb.assign(data, data + static_cast<std::size_t>(p.width) * p.height * 3);
+    stbi_image_free(data);
+    return p;
+  }
+
+  test::SceneTest& scene() { return *scene_; }
+  std::unique_ptr<test::SceneTest> scene_ = std::make_unique<test::SceneTest>();
+  test::TempDir dir;
+};
+
+TEST_F(ScreenshotTest, StreetShowsTheSkyColourAndIsNotBlank) {
+  for (const glm::vec4& sky : {kSkyBlue, kSkyDusk}) {
+    scene_ = std::make_unique<test::SceneTest>();  // a fresh world each round
+    buildStreet(sky);
+    const Picture p = render(3);
+    ASSERT_EQ(p.width, 320);
+    ASSERT_EQ(p.height, 180);
+    EXPECT_TRUE(near(p.at(160, 2), sky)) << "sky pixel " << p.at(160, 2).x << "," << p.at(160, 2).y << ","
+                                          << p.at(160, 2).z;
+    std::set<int> colours;
+    for (int y = 0; y < p.height; y += 3)
+      for (int x = 0; x < p.width; x += 3) {
+        const glm::ivec3 c = p.at(x, y);
+        colours.insert((c.x << 16) | (c.y << 8) | c.z);
+      }
+    EXPECT_GT(colours.size(), 20u) << "the picture is nearly one colour";
+    // The ground in the lower middle is not sky.
+    EXPECT_FALSE(near(p.at(160, 175), sky, 10));
+  }
+}
+
+TEST_F(ScreenshotTest, WeaponCameraDrawsOverTheWorldWithoutClearingIt) {
+  Camera& main = buildStreet(kSkyBlue);
+  (void)main;
+  World& w = scene().world();
+  const int weaponLayer = layerNamed("Weapon");
+  SceneObject& weaponCam = w.create("Weapon Camera");
+  weaponCam.setPosition({0.0f, 1.7f, 0.0f});
+  Camera& wc = weaponCam.add<Camera>();
+  wc.clearColor = false;
+  wc.depth = 1;
+  wc.fieldOfView = 40.0f;
+  wc.cullingMask = 1u << weaponLayer;
+  SceneObject& gun = w.create("Gun");
+  gun.setLayer(weaponLayer);
+  gun.setPosition({0.0f, 1.7f, -0.5f});  // right in front of the eye: fills the centre
+  auto& r = gun.add<MeshRenderer>();
+  r.size = {0.2f, 0.2f, 0.2f};
+  r.material.color = {1.0f, 0.0f, 1.0f, 1.0f};
+  r.material.unlit = true;
+  w.render().fog = false;
+  const Picture p = render(2);
+  EXPECT_TRUE(near(p.at(160, 2), kSkyBlue)) << "the overlay camera cleared the sky";
+  EXPECT_TRUE(near(p.at(160, 90), {1.0f, 0.0f, 1.0f, 1.0f}, 4)) << "the held weapon is not drawn";
+}
+
+TEST_F(ScreenshotTest, UiImageAnchoredToTheCornerFollowsTheWindowShape) {
+  buildStreet(kSkyDusk);
+  World& w = scene().world();
+  SceneObject& canvas = w.create("Canvas");
+  canvas.add<Canvas>();
+  SceneObject& badge = w.create("Badge", &canvas);
+  auto& rect = badge.add<UiRect>();
+  rect.anchorMin = rect.anchorMax = {1.0f, 1.0f};  // the bottom-right corner
+  rect.pivot = {1.0f, 1.0f};
+  rect.size = {72.0f, 72.0f};
+  badge.add<Image>().color = {0.0f, 1.0f, 0.0f, 1.0f};
+  // Twice as wide as tall: the corner badge must still sit in the corner, 72/720 of the height.
+  const Picture p = render(2, 400, 200);
+  EXPECT_TRUE(near(p.at(399 - 5, 199 - 5), {0, 1, 0, 1})) << "badge missing from the corner";
+  EXPECT_TRUE(near(p.at(399 - 18, 199 - 18), {0, 1, 0, 1}));
+  EXPECT_FALSE(near(p.at(399 - 24, 199 - 24), {0, 1, 0, 1})) << "badge not scaled with the height";
+}
+
+}  // namespace
+}  // namespace dm
