@@ -94,10 +94,12 @@ unsigned CharacterController::move(const glm::vec3& displacement) {
       break;
     }
     const glm::vec3 dir = remaining / len;
-    const float travel = std::max(0.0f, cb.m_closestHitFraction * len - skin);
-    pos += dir * travel;
-    glm::vec3 rest = dir * (len - travel);
+    const float travel = cb.m_closestHitFraction * len;
     glm::vec3 n = glm::normalize(bt::v(cb.m_hitNormalWorld));
+    // Up to the touch, then back out along the surface's normal by the skin: the swept
+    // capsule stays `skin` clear (so the next sweep starts free) and the real one touches.
+    pos += dir * travel + n * skin;
+    glm::vec3 rest = dir * (len - travel);
     if (n.y >= cosSlope) {
       flags |= kCollidedBelow;
       // Standing on walkable ground: the downward part of the move is spent, the rest follows

@@ -1,0 +1,155 @@
+#include "engine/physics/camera_ray.h"
+#include "tests/engine/physics/physics_fixture.h"
+
+namespace dm::test {
+namespace {
+
+using Queries = PhysicsTest;
+
+TEST_F(Queries, RayHitReportsPointNormalDistanceAndOwners) {
+  SceneObject& wall = box("Wall", {0, 1, -10}, {4, 2, 1});
+  SceneObject& crate = box("Crate", {0, 1, -5}, {1, 1, 1});
+  RigidBody& crateBody = body(crate, true);
+  RayHit hit;
+  ASSERT_TRUE(physics->raycast({0, 1, 0}, {0, 0, -2}, 100, kAllLayers, hit));  // direction need not be unit
+  EXPECT_EQ(hit.object, &crate);
+  EXPECT_EQ(hit.body, &crateBody);
+  EXPECT_EQ(hit.collider, crate.get<BoxCollider>());
+  EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+  EXPECT_NEAR(hit.point.z, -4.5f, 1e-3f);
+  EXPECT_NEAR(hit.normal.z, 1.0f, 1e-4f);
+  EXPECT_FALSE(physics->raycast({0, 1, 0}, {0, 0, -1}, 4.0f, kAllLayers, hit));  // too short
+  crate.setActive(false);
+  ASSERT_TRUE(physics->raycast({0, 1, 0}, {0, 0, -1}, 100, kAllLayers, hit));
+  EXPECT_EQ(hit.object, &wall);
+  EXPECT_EQ(hit.body, nullptr);
+}
+
+TEST_F(Queries, RaysSkipTriggersUnlessAsked) {
+  box("Zone", {0, 0, -3}, {2, 2, 2}, true);
+  box("Wall", {0, 0, -10}, {2, 2, 2});
+  RayHit hit;
+  ASSERT_TRUE(physics->raycast({0, 0, 0}, {0, 0, -1}, 100, kAllLayers, hit));
+  EXPECT_EQ(hit.object->name(), "Wall");
+  ASSERT_TRUE(physics->raycast({0, 0, 0}, {0, 0, -1}, 100, kAllLayers, hit, TriggerQuery::Include));
+  EXPECT_EQ(hit.object->name(), "Zone");
+}
+
+TEST_F(Queries, TextureCoordinateOfARayHitOnAQuad) {
+  // A 2 × 2 quad facing +Z, texture (0,0) at its lower-left corner and (1,1) at its upper-right.
+  SceneObject& quad = world->create("Quad");
+  quad.setPosition({10, 0, 0});
+  quad.setLocalScale({2, 1, 1});  // stretched: the texture follows the mesh, not the world
+  auto& mesh = quad.add<MeshCollider>();
+  TriangleMesh m;
+  m.vertices = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+  m.textureCoords = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  m.indices = {0, 1, 2, 0, 2, 3};
+  ASSERT_TRUE(mesh.setMesh(m));
+  struct Case {
+    glm::vec2 at;  // world x offset from the centre, world y
+    glm::vec2 uv;
+  };
+  for (const Case& c : {Case{{0, 0}, {0.5f, 0.5f}}, Case{{1, -0.5f}, {0.75f, 0.25f}},
+                        Case{{-1.9f, 0.9f}, {0.025f, 0.95f}}}) {
+    RayHit hit;
+    ASSERT_TRUE(physics->raycast({10 + c.at.x, c.at.y, 5}, {0, 0, -1}, 10, kAllLayers, hit));
+    EXPECT_NEAR(hit.textureCoord.x, c.uv.x, 1e-4f) << c.at.x << "," << c.at.y;
+    EXPECT_NEAR(hit.textureCoord.y, c.uv.y, 1e-4f) << c.at.x << "," << c.at.y;
+    EXPECT_GE(hit.triangleIndex, 0);
+    EXPECT_NEAR(hit.normal.z, 1.0f, 1e-4f);
+  }
+  // Replaced at run time: a fresh mesh one unit further back is what rays meet next.
+  for (auto& v : m.vertices) v.z = -1;
+  ASSERT_TRUE(mesh.setMesh(m));
+  RayHit hit;
+  ASSERT_TRUE(physics->raycast({10, 0, 5}, {0, 0, -1}, 10, kAllLayers, hit));
+  EXPECT_NEAR(hit.distance, 6.0f, 1e-3f);
+  mesh.clearMesh();
+  EXPECT_FALSE(physics->raycast({10, 0, 5}, {0, 0, -1}, 10, kAllLayers, hit));
+  // A mesh with an index past its vertices is refused and the collider keeps what it had.
+  m.indices.push_back(7);
+  EXPECT_FALSE(mesh.setMesh(m));
+}
+
+TEST_F(Queries, LayerMasksFilterBothWays) {
+  const int players = layerNamed("TestPlayers");
+  const int ghosts = layerNamed("TestGhosts");
+  physics->setLayersCollide(ghosts, players, false);
+  EXPECT_FALSE(physics->layersCollide(players, ghosts));  // the matrix is symmetric
+  SceneObject& ground = floor();
+  ground.setLayer(players);
+  SceneObject& ghost = box("Ghost", {0, 2, 0}, {0.5f, 0.5f, 0.5f});
+  ghost.setLayer(ghosts);
+  body(ghost);
+  SceneObject& solid = box("Solid", {3, 2, 0}, {0.5f, 0.5f, 0.5f});
+  body(solid);
+  steps(100);
+  EXPECT_LT(ghost.position().y, -5.0f);  // fell through the floor
+  EXPECT_NEAR(solid.position().y, 0.25f, 0.05f);
+
+  // Queries see a collider when its layer is in the query's mask, "noCollision" included.
+  SceneObject& proxy = box("Proxy", {0, 0, -5}, {1, 1, 1});
+  proxy.setLayer(layerNamed("noCollision"));
+  steps(1);
+  RayHit hit;
+  EXPECT_FALSE(physics->raycast({0, 0, 0}, {0, 0, -1}, 10, ~layerBit(layerNamed("noCollision")), hit));
+  ASSERT_TRUE(physics->raycast({0, 0, 0}, {0, 0, -1}, 10, layerBit(layerNamed("noCollision")), hit));
+  EXPECT_EQ(hit.object, &proxy);
+}
+
+TEST_F(Queries, QueriesRightAfterATeleportSeeTheNewPlace) {
+  SceneObject& crate = box("Crate", {0, 0, -5}, {1, 1, 1});
+  SceneObject& barrel = box("Barrel", {20, 0, 0}, {1, 1, 1});
+  body(barrel);  // dynamic, moved by hand
+  steps(1);
+  crate.setPosition({0, 0, -2});
+  barrel.setPosition({0, 10, 0});
+  RayHit hit;
+  ASSERT_TRUE(physics->raycast({0, 0, 0}, {0, 0, -1}, 10, kAllLayers, hit));
+  EXPECT_NEAR(hit.distance, 1.5f, 1e-3f);
+  ASSERT_TRUE(physics->raycast({0, 20, 0}, {0, -1, 0}, 30, kAllLayers, hit));
+  EXPECT_EQ(hit.object, &barrel);
+  std::vector<Collider*> found;
+  physics->overlapSphere({0, 10, 0}, 1.0f, kAllLayers, found);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(&found[0]->object(), &barrel);
+}
+
+TEST_F(Queries, SphereOverlapListsEachColliderOnceInCreationOrder) {
+  // Made in an order different from their distance and position.
+  box("C", {2, 0, 0}, {1, 1, 1});
+  box("A", {-3, 0, 0}, {1, 1, 1});
+  SceneObject& b = box("B", {0, 0, 1}, {1, 1, 1});
+  b.add<SphereCollider>().radius = 0.3f;  // a second collider on the same object
+  box("Far", {30, 0, 0}, {1, 1, 1});
+  box("Zone", {0, 0, 0}, {1, 1, 1}, true);
+  std::vector<Collider*> found;
+  physics->overlapSphere({0, 0, 0}, 4.0f, kAllLayers, found);
+  std::vector<std::string> names;
+  for (Collider* c : found) names.push_back(c->object().name());
+  EXPECT_EQ(names, (std::vector<std::string>{"C", "A", "B", "B"}));
+  physics->overlapSphere({0, 0, 0}, 4.0f, kAllLayers, found, TriggerQuery::Include);
+  EXPECT_EQ(found.size(), 5u);
+  physics->overlapSphere({0, 0, 0}, 4.0f, layerBit(layerNamed("noCollision")), found);
+  EXPECT_TRUE(found.empty());
+}
+
+TEST_F(Queries, CameraRayThroughScreenPoints) {
+  const glm::quat turned = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));  // looks along -X
+  struct Case {
+    glm::vec2 screen;
+    glm::vec3 dir;  // expected, before the camera's turn
+  };
+  const float t = std::tan(glm::radians(30.0f));
+  for (const Case& c : {Case{{0.5f, 0.5f}, {0, 0, -1}}, Case{{0.5f, 0.0f}, {0, t, -1}},
+                        Case{{1.0f, 0.5f}, {t * 2.0f, 0, -1}}, Case{{0.0f, 1.0f}, {-t * 2.0f, -t, -1}}}) {
+    const Ray r = screenPointRay({1, 2, 3}, turned, 60.0f, 2.0f, c.screen);
+    const glm::vec3 want = turned * glm::normalize(c.dir);
+    EXPECT_NEAR(glm::length(r.direction - want), 0.0f, 1e-5f) << c.screen.x << "," << c.screen.y;
+    EXPECT_EQ(r.origin, glm::vec3(1, 2, 3));
+  }
+}
+
+}  // namespace
+}  // namespace dm::test
