@@ -145,7 +145,8 @@ bool Window::open(std::string& error) {
     return false;
   }
   // Screenshot runs go as fast as they can: waiting for the display would only slow tests.
-  if (SDL_GL_SetSwapInterval(settings_.vsync && !screenshotRun ? 1 : 0) != 0 && settings_.vsync)
+  const bool vsync = settings_.vsync && !screenshotRun;
+  if (SDL_GL_SetSwapInterval(vsync ? 1 : 0) != 0 && vsync)
     world_.log().warning(std::string("vertical sync is not available here: ") + SDL_GetError());
 
   std::vector<std::filesystem::path> folders = options_.pictureFolders;

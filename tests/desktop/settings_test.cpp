@@ -1,0 +1,96 @@
+// The settings file: defaults when missing, a clear error and defaults when bad, values kept.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/desktop/settings.h"
+#include "engine/log/log.h"
+#include "tests/support/scene_test.h"
+
+namespace dm::desktop {
+namespace {
+
+void write(const std::filesystem::path& file, const std::string& text) {
+  std::ofstream(file) << text;
+}
+
+std::string logged(World& world) {
+  std::string all;
+  for (const auto& line : world.log().lines()) all += line.text + "\n";
+  return all;
+}
+
+TEST(Settings, AMissingFileIsWrittenWithTheDefaults) {
+  test::TempDir dir;
+  test::SceneTest scene;
+  const Settings s = loadSettings(dir.path(), scene.world().log());
+  EXPECT_EQ(s, Settings{});
+  ASSERT_TRUE(std::filesystem::exists(dir.path() / "settings.toml"));
+  // What was written reads back the same.
+  EXPECT_EQ(loadSettings(dir.path(), scene.world().log()), Settings{});
+}
+
+TEST(Settings, ValuesAndRebindingsRoundTrip) {
+  test::TempDir dir;
+  test::SceneTest scene;
+  Settings s;
+  s.width = 1920;
+  s.height = 1080;
+  s.fullscreen = true;
+  s.vsync = false;
+  s.fpsCap = 144;
+  s.masterVolume = 0.25f;
+  s.mouseSensitivity = 2.5f;
+  s.invertMouse = true;
+  s.touchControls = TouchControls::Always;
+  s.bindings = {{"Key:E", "Reload"}, {"Key:Q", "-Horizontal"}};
+  ASSERT_TRUE(saveSettings(dir.path(), s, scene.world().log()));
+  EXPECT_EQ(loadSettings(dir.path(), scene.world().log()), s);
+}
+
+TEST(Settings, ABrokenFileGivesDefaultsAnErrorWithItsLineAndIsLeftAlone) {
+  test::TempDir dir;
+  test::SceneTest scene;
+  const std::string broken = "[window]\nwidth = 1600\nheight = = 900\n";
+  write(dir.path() / "settings.toml", broken);
+  const Settings s = loadSettings(dir.path(), scene.world().log());
+  EXPECT_EQ(s, Settings{});
+  const std::string log = logged(scene.world());
+  EXPECT_NE(log.find("line 3"), std::string::npos) << log;
+  EXPECT_NE(log.find("using the defaults"), std::string::npos) << log;
+  std::ifstream in(dir.path() / "settings.toml");
+  const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(kept, broken) << "the player's file must not be overwritten";
+}
+
+TEST(Settings, BadValuesFallBackOneByOne) {
+  struct Case {
+    const char* text;
+    const char* complaint;
+  };
+  const Case cases[] = {
+      {"[audio]\nmaster_volume = 3.0\n", "audio.master_volume"},
+      {"[window]\nwidth = \"wide\"\n", "window.width has the wrong type"},
+      {"[window]\nfps_cap = -5\n", "window.fps_cap"},
+      {"[mouse]\nsensitivity = 0\n", "mouse.sensitivity"},
+      {"[touch]\ncontrols = \"sometimes\"\n", "touch.controls"},
+      {"[bindings]\n\"Key:E\" = 4\n", "bindings.\"Key:E\""},
+  };
+  for (const Case& c : cases) {
+    Settings s;
+    std::vector<std::string> problems;
+    ASSERT_TRUE(parseSettings(c.text, s, problems)) << c.text;
+    EXPECT_EQ(s, Settings{}) << c.text;
+    ASSERT_EQ(problems.size(), 1u) << c.text;
+    EXPECT_NE(problems[0].find(c.complaint), std::string::npos) << problems[0];
+  }
+  // The good values around a bad one are kept.
+  Settings s;
+  std::vector<std::string> problems;
+  parseSettings("[window]\nwidth = 1000\nheight = 10\n", s, problems);
+  EXPECT_EQ(s.width, 1000);
+  EXPECT_EQ(s.height, Settings{}.height);
+}
+
+}  // namespace
+}  // namespace dm::desktop
