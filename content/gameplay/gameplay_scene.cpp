@@ -1,0 +1,395 @@
+#include "content/gameplay/gameplay_scene.h"
+
+#include <string>
+
+#include "ads/fire_base_handler.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/math/math.h"
+#include "engine/media/audio_source.h"
+#include "engine/media/camera.h"
+#include "engine/media/renderer.h"
+#include "engine/media/ui.h"
+#include "engine/nav/nav_agent.h"
+#include "engine/nav/navigation.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigid_body.h"
+#include "mission/auto_movement.h"
+#include "mission/calculate_distance.h"
+#include "mission/dialog_close.h"
+#include "mission/game_play.h"
+#include "mission/go.h"
+#include "mission/mission_clock.h"
+#include "mission/mission_info_handler.h"
+#include "mission/mission_start_point.h"
+#include "mission/route_end.h"
+#include "mission/show_rewards.h"
+#include "mission/time_manager.h"
+#include "packages/weaponkit/player_turn.h"
+#include "progress/keys.h"
+
+namespace dm::content {
+
+namespace {
+
+// --- Look ----------------------------------------------------------------------------------
+const glm::vec4 kDim{0.0f, 0.0f, 0.0f, 0.6f};
+const glm::vec4 kPanel{0.12f, 0.12f, 0.14f, 0.95f};
+const glm::vec4 kButton{0.55f, 0.12f, 0.10f, 1.0f};
+const glm::vec4 kGold{1.0f, 0.82f, 0.25f, 1.0f};
+const glm::vec4 kAsphalt{0.22f, 0.22f, 0.24f, 1.0f};
+const glm::vec4 kPavement{0.42f, 0.41f, 0.40f, 1.0f};
+const glm::vec4 kBrick[3] = {{0.45f, 0.30f, 0.26f, 1.0f}, {0.36f, 0.36f, 0.40f, 1.0f}, {0.50f, 0.45f, 0.36f, 1.0f}};
+
+// --- Street layout (metres) ----------------------------------------------------------------
+constexpr float kBehindStart = 20.0f;   // street behind the start point, so the player is not at a wall
+constexpr float kPavementWidth = 3.0f;
+constexpr float kBuildingDepth = 10.0f;
+constexpr float kBuildingLength = 18.0f;  // along the street; a 2 m alley between neighbours
+constexpr float kBuildingGap = 2.0f;
+constexpr float kRouteEndPast = 4.0f;   // the end trigger sits this far past the required distance
+constexpr float kRouteEndDepth = 3.0f;
+
+// --- UI helpers ----------------------------------------------------------------------------
+
+UiRect& rect(SceneObject& o, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 offset, glm::vec2 size,
+             glm::vec2 pivot = {0.5f, 0.5f}) {
+  auto& r = o.add<UiRect>();
+  r.anchorMin = anchorMin;
+  r.anchorMax = anchorMax;
+  r.offset = offset;
+  r.size = size;
+  r.pivot = pivot;
+  return r;
+}
+
+SceneObject& fullScreen(World& w, const std::string& name, SceneObject& parent, glm::vec4 colour) {
+  SceneObject& o = w.create(name, &parent);
+  rect(o, {0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {0.0f, 0.0f});
+  o.add<Image>().color = colour;
+  return o;
+}
+
+Text& text(World& w, const std::string& name, SceneObject& parent, const std::string& shown, glm::vec2 anchor,
+           glm::vec2 offset, glm::vec2 size, float fontSize = 26.0f, TextAlign align = TextAlign::Center) {
+  SceneObject& o = w.create(name, &parent);
+  rect(o, anchor, anchor, offset, size);
+  auto& t = o.add<Text>();
+  t.text = shown;
+  t.fontSize = fontSize;
+  t.align = align;
+  return t;
+}
+
+Button& button(World& w, const std::string& name, SceneObject& parent, const std::string& label, glm::vec2 anchor,
+               glm::vec2 offset, glm::vec2 size = {220.0f, 64.0f}) {
+  SceneObject& o = w.create(name, &parent);
+  rect(o, anchor, anchor, offset, size);
+  o.add<Image>().color = kButton;
+  auto& b = o.add<Button>();
+  b.label = label;
+  text(w, name + "Label", o, label, {0.5f, 0.5f}, {0.0f, 0.0f}, size, 28.0f);
+  return b;
+}
+
+// A hidden dialog: a dimmed screen with a box in the middle and a title.
+SceneObject& dialog(World& w, const std::string& name, SceneObject& canvas, const std::string& title,
+                    glm::vec2 boxSize = {640.0f, 420.0f}) {
+  SceneObject& d = fullScreen(w, name, canvas, kDim);
+  SceneObject& box = w.create(name + "Box", &d);
+  rect(box, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, boxSize);
+  box.add<Image>().color = kPanel;
+  text(w, name + "Title", box, title, {0.5f, 0.0f}, {0.0f, 40.0f}, {boxSize.x - 40.0f, 50.0f}, 40.0f).color = kGold;
+  d.setActive(false);
+  return d;
+}
+
+SceneObject& boxOf(World& w, const std::string& dialogName) { return *w.findAny(dialogName + "Box"); }
+
+void bindRestartAndMenu(World& w, const std::string& dialogName, GamePlay& game, float y) {
+  SceneObject& box = boxOf(w, dialogName);
+  button(w, dialogName + "Restart", box, "RESTART", {0.5f, 1.0f}, {-130.0f, y}).onClick.bind(game, "Restart");
+  button(w, dialogName + "MainMenu", box, "MAIN MENU", {0.5f, 1.0f}, {130.0f, y}).onClick.bind(game, "MainMenu");
+}
+
+// --- World helpers -------------------------------------------------------------------------
+
+SceneObject& block(World& w, const std::string& name, SceneObject& parent, glm::vec3 centre, glm::vec3 size,
+                   glm::vec4 colour, bool solid = true) {
+  SceneObject& o = w.create(name, &parent);
+  o.setLocalPosition(centre);
+  auto& r = o.add<MeshRenderer>();
+  r.shape = ShapeKind::Box;
+  r.size = size;
+  r.material.color = colour;
+  if (solid) o.add<BoxCollider>().size = size;
+  return o;
+}
+
+glm::quat yawRotation(float yaw) { return math::fromEuler({0.0f, yaw, 0.0f}); }
+
+// The selected mission's street: asphalt with pavements, building fronts with alleys on both
+// sides, closed at both ends so the route is the only way on. Built in the street's own axes:
+// the start at the origin, forward down -Z.
+void buildStreet(World& w, int m, const MissionRow& row) {
+  SceneObject& street = w.create("Street" + std::to_string(m));
+  street.setPositionAndRotation(row.start, yawRotation(row.yaw));
+  const float length = row.route + kBehindStart + kRouteEndPast + kRouteEndDepth;
+  const float midZ = kBehindStart - length * 0.5f;
+  const float half = row.width * 0.5f;
+  block(w, "Road", street, {0.0f, -0.5f, midZ}, {row.width - 2.0f * kPavementWidth, 1.0f, length}, kAsphalt);
+  block(w, "PavementLeft", street, {-half + kPavementWidth * 0.5f, -0.45f, midZ}, {kPavementWidth, 1.0f, length},
+        kPavement);
+  block(w, "PavementRight", street, {half - kPavementWidth * 0.5f, -0.45f, midZ}, {kPavementWidth, 1.0f, length},
+        kPavement);
+
+  // Building fronts; heights follow a fixed pattern per street so every run looks the same.
+  int n = 0;
+  for (float z = kBehindStart; z > kBehindStart - length; z -= kBuildingLength + kBuildingGap, ++n) {
+    const float span = std::min(kBuildingLength, z - (kBehindStart - length));
+    for (int side = 0; side < 2; ++side) {
+      const float height = 8.0f + static_cast<float>((m * 7 + n * 3 + side * 5) % 5) * 3.0f;
+      const float x = (side == 0 ? -1.0f : 1.0f) * (half + kBuildingDepth * 0.5f);
+      block(w, "Building" + std::to_string(n) + (side == 0 ? "L" : "R"), street,
+            {x, height * 0.5f, z - span * 0.5f}, {kBuildingDepth, height, span}, kBrick[(n + side + m) % 3]);
+    }
+  }
+  // The walls that close the street behind the start and past the route's end.
+  block(w, "WallBehind", street, {0.0f, 3.0f, kBehindStart + 0.5f}, {row.width, 6.0f, 1.0f}, kBrick[1]);
+  block(w, "WallAhead", street, {0.0f, 3.0f, kBehindStart - length - 0.5f}, {row.width, 6.0f, 1.0f}, kBrick[1]);
+}
+
+}  // namespace
+
+void buildGamePlayScene(World& w, const MissionTable& table) {
+  const int missions = static_cast<int>(table.missions.size());
+
+  // Analytics hooks outlive the scene (they are registered once and stay registered).
+  if (!w.findComponent<FireBaseHandler>(true)) {
+    SceneObject& hooks = w.create("FireBaseHandler");
+    hooks.add<FireBaseHandler>();
+    hooks.keepAcrossScenes();
+  }
+
+  // The controller comes first, so its set-up runs before anything that reads it.
+  SceneObject& controller = w.create("GamePlay");
+  auto& game = controller.add<GamePlay>();
+  controller.add<AudioSource>();
+  controller.add<MissionClock>().game = &game;
+  auto& measure = controller.add<CalculateDistance>();
+  game.storePageAddress = table.storePage;
+  game.levelFailSound = {"level_fail", 2.5f};
+  game.levelcompleteSound = {"level_complete", 3.0f};
+
+  SceneObject& startPoint = w.create("StartingPosition");
+  startPoint.add<MissionStartPoint>().game = &game;
+  measure.StartingPosition = &startPoint;
+
+  SceneObject& idleObject = w.create("TimeManager");
+  auto& idle = idleObject.add<TimeManager>();
+  idle.clip = {"GoBlink", table.goPromptSeconds, false};
+
+  SceneObject& sun = w.create("Sun");
+  sun.setEulerAngles({-50.0f, 30.0f, 0.0f});
+  sun.add<Light>().intensity = 1.1f;
+
+  // The player stand-in: stands, is walked by the auto-walk, and is what triggers see.
+  SceneObject& player = w.create("Player");
+  player.setTag("Player");
+  player.add<PlayerTurn>();
+  auto& body = player.add<RigidBody>();
+  body.isKinematic = true;
+  body.useGravity = false;
+  auto& capsule = player.add<CapsuleCollider>();
+  capsule.radius = 0.4f;
+  capsule.height = 1.8f;
+  capsule.center = {0.0f, 0.9f, 0.0f};
+  auto& agent = player.add<NavAgent>();
+  agent.stoppingDistance = 0.5f;
+  agent.radius = 0.4f;
+  agent.height = 1.8f;
+  agent.setEnabled(false);  // on only while walking
+  auto& voice = player.add<AudioSource>();
+  auto& walk = player.add<AutoMovement>();
+  walk.agent = &agent;
+  walk.audios = &voice;
+  walk.GoGo = {{"gogo_1", 1.2f}, {"gogo_2", 1.0f}, {"gogo_3", 1.1f}};
+  SceneObject& steps = w.create("footsteps", &player);
+  auto& stepSound = steps.add<AudioSource>();
+  stepSound.clip = {"footsteps_loop", 0.8f};
+  stepSound.loop = true;
+  stepSound.playOnStart = true;
+  steps.setActive(false);
+  walk.footsteps = &steps;
+  SceneObject& cameraObject = w.create("Camera", &player);
+  cameraObject.setLocalPosition({0.0f, 1.6f, 0.0f});
+  cameraObject.add<Camera>();
+  game.Player = &player;
+  game.Camera = &cameraObject;
+  measure.Player = &player;
+
+  // Only the selected mission's street is built: the others would only cost navigation and
+  // physics time. The per-mission lists below still cover every mission.
+  int selected = w.store().getInt(keys::kSelectedLevel);
+  selected = selected < 0 ? 0 : (selected >= missions ? missions - 1 : selected);
+  buildStreet(w, selected, table.missions[static_cast<std::size_t>(selected)]);
+
+  // Per-mission lists: start points, content roots (where the spawner goes), time limits.
+  for (int m = 0; m < missions; ++m) {
+    const MissionRow& row = table.missions[static_cast<std::size_t>(m)];
+    const std::string index = std::to_string(m);
+    SceneObject& start = w.create("PlayerPos" + index);
+    start.setPositionAndRotation(row.start, yawRotation(row.yaw));
+    game.PlayerPos.push_back(&start);
+    game.totalZombies.push_back(row.totalZombies);
+    game.requiredDistance.push_back(row.requiredDistance);
+    game.levelDetails.push_back({row.timeLimit});
+
+    SceneObject& root = w.create("Levels" + index);
+    root.setPositionAndRotation(row.start, yawRotation(row.yaw));
+    auto& info = root.add<MissionInfoHandler>();
+    info.missionReward = row.missionReward;
+    info.BonusReward = row.bonusReward;
+    if (row.requiredDistance > 0) {
+      // The end of the route: reaching it asks for the judgement.
+      SceneObject& end = w.create("RouteEnd" + index, &root);
+      end.setLocalPosition({0.0f, 1.0f, -(static_cast<float>(row.requiredDistance) + kRouteEndPast)});
+      auto& trigger = end.add<BoxCollider>();
+      trigger.isTrigger = true;
+      trigger.size = {row.width, 2.0f, kRouteEndDepth};
+      end.add<RouteEnd>().OnPlayerArrived.bind(game, "DelayLevelComplete", table.judgeDelay);
+    }
+    root.setActive(false);
+    game.Levels.push_back(&root);
+  }
+
+  // --- UI ------------------------------------------------------------------------------------
+  SceneObject& canvas = w.create("Canvas");
+  canvas.add<Canvas>();
+
+  SceneObject& blood = w.create("bloodTexture", &canvas);
+  rect(blood, {0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {0.0f, 0.0f});
+  blood.add<RawImage>().texture = "blood_overlay";
+  blood.setActive(false);
+  game.bloodTexture = &blood;
+
+  SceneObject& hud = w.create("HUD", &canvas);
+  rect(hud, {0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {0.0f, 0.0f});
+  const glm::vec2 topLeft{0.0f, 0.0f}, topRight{1.0f, 0.0f}, top{0.5f, 0.0f};
+  text(w, "KillsLabel", hud, "KILLS", topLeft, {80.0f, 30.0f}, {120.0f, 36.0f}, 24.0f, TextAlign::Left);
+  game.TotalKilledZombies = &text(w, "TotalKilledZombies", hud, "0", topLeft, {170.0f, 30.0f}, {60.0f, 36.0f});
+  text(w, "KillsOf", hud, "/", topLeft, {205.0f, 30.0f}, {20.0f, 36.0f});
+  game.TotalZombiesTxt = &text(w, "TotalZombiesTxt", hud, "0", topLeft, {240.0f, 30.0f}, {60.0f, 36.0f});
+  text(w, "AllKillsLabel", hud, "ALL KILLS", topLeft, {80.0f, 66.0f}, {120.0f, 30.0f}, 20.0f, TextAlign::Left);
+  game.ZombieCounter = &text(w, "ZombieCounter", hud, "0", topLeft, {170.0f, 66.0f}, {60.0f, 30.0f}, 20.0f);
+  text(w, "DistanceLabel", hud, "DISTANCE", topLeft, {80.0f, 102.0f}, {120.0f, 36.0f}, 24.0f, TextAlign::Left);
+  game.DistanceCoveredTxt = &text(w, "DistanceCoveredTxt", hud, "0", topLeft, {170.0f, 102.0f}, {60.0f, 36.0f});
+  text(w, "DistanceOf", hud, "/", topLeft, {205.0f, 102.0f}, {20.0f, 36.0f});
+  game.RequiredDistanceTxt = &text(w, "RequiredDistanceTxt", hud, "0", topLeft, {240.0f, 102.0f}, {60.0f, 36.0f});
+  measure.DistanceText = &text(w, "DistanceText", hud, "0 M ", top, {0.0f, 80.0f}, {200.0f, 40.0f}, 32.0f);
+  game.timer = &text(w, "timer", hud, "00 : 00", top, {0.0f, 34.0f}, {200.0f, 44.0f}, 36.0f);
+  text(w, "CashLabel", hud, "CASH", topRight, {-260.0f, 30.0f}, {100.0f, 36.0f}, 24.0f, TextAlign::Right);
+  game.Cash = &text(w, "Cash", hud, "0", topRight, {-160.0f, 30.0f}, {120.0f, 36.0f});
+  text(w, "WaveLabel", hud, "WAVE", topRight, {-260.0f, 66.0f}, {100.0f, 30.0f}, 20.0f, TextAlign::Right);
+  game.ZombiesKilled = &text(w, "ZombiesKilled", hud, "", topRight, {-160.0f, 66.0f}, {120.0f, 30.0f}, 20.0f);
+  button(w, "PauseButton", hud, "II", topRight, {-50.0f, 40.0f}, {64.0f, 64.0f}).onClick.bind(game, "Pause");
+
+  SceneObject& goPicture = w.create("GoImage", &hud);
+  rect(goPicture, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, -120.0f}, {260.0f, 120.0f});
+  goPicture.add<Image>().sprite = "go";
+  text(w, "GoImageLabel", goPicture, "GO! GO! GO!", {0.5f, 0.5f}, {0.0f, 0.0f}, {260.0f, 120.0f}, 48.0f).color = kGold;
+  goPicture.setActive(false);
+  idle.GoImage = &goPicture;
+  hud.add<Go>().GoImage = &goPicture;
+
+  // Objective panel: one text per mission, and the start button.
+  SceneObject& objective = dialog(w, "ObjectiveDG", canvas, "OBJECTIVE", {760.0f, 460.0f});
+  for (int m = 0; m < missions; ++m) {
+    Text& t = text(w, "Objectives" + std::to_string(m), boxOf(w, "ObjectiveDG"), objectiveText(table, m),
+                   {0.5f, 0.5f}, {0.0f, -10.0f}, {680.0f, 240.0f}, 28.0f);
+    t.object().setActive(false);
+    game.Objectives.push_back(&t.object());
+  }
+  button(w, "ObjectiveDGStart", boxOf(w, "ObjectiveDG"), "START", {0.5f, 1.0f}, {0.0f, -60.0f})
+      .onClick.bind(game, "StartGame");
+  game.ObjectiveDG = &objective;
+
+  SceneObject& pause = dialog(w, "PauseDG", canvas, "PAUSED");
+  button(w, "PauseDGResume", boxOf(w, "PauseDG"), "RESUME", {0.5f, 0.5f}, {0.0f, -20.0f}).onClick.bind(game, "Resume");
+  bindRestartAndMenu(w, "PauseDG", game, -60.0f);
+  game.PauseDG = &pause;
+
+  // Level complete, with the results panel and the side-mission star.
+  SceneObject& complete = dialog(w, "LevelCompleteDG", canvas, "MISSION COMPLETE", {760.0f, 560.0f});
+  SceneObject& results = w.create("ResultsPanel", &boxOf(w, "LevelCompleteDG"));
+  rect(results, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, -10.0f}, {600.0f, 300.0f});
+  auto& rewards = results.add<ShowRewards>();
+  const char* rows[][2] = {{"TotalZombiesKilled", "ZOMBIES KILLED"},
+                           {"KilledWithBarrel", "BARREL KILLS"},
+                           {"DistanceCovered", "DISTANCE"},
+                           {"MissionReward", "MISSION REWARD"},
+                           {"BonusReward", "BONUS"}};
+  Ref<Text>* fields[] = {&rewards.TotalZombiesKilled, &rewards.KilledWithBarrel, &rewards.DistanceCovered,
+                         &rewards.MissionReward, &rewards.BonusReward};
+  for (int i = 0; i < 5; ++i) {
+    const float y = 30.0f + 52.0f * static_cast<float>(i);
+    text(w, std::string(rows[i][0]) + "Label", results, rows[i][1], {0.0f, 0.0f}, {150.0f, y}, {280.0f, 44.0f}, 26.0f,
+         TextAlign::Left);
+    *fields[i] = &text(w, rows[i][0], results, "0", {1.0f, 0.0f}, {-100.0f, y}, {160.0f, 44.0f}, 26.0f);
+  }
+  SceneObject& star = w.create("SideMissionStar", &boxOf(w, "LevelCompleteDG"));
+  rect(star, {1.0f, 0.0f}, {1.0f, 0.0f}, {-60.0f, 40.0f}, {64.0f, 64.0f});
+  star.add<Image>().sprite = "star";
+  star.setActive(false);
+  game.SideMissionStar = &star;
+  button(w, "LevelCompleteDGNext", boxOf(w, "LevelCompleteDG"), "NEXT MISSION", {0.5f, 1.0f}, {0.0f, -130.0f},
+         {300.0f, 64.0f})
+      .onClick.bind(game, "Next_Level");
+  bindRestartAndMenu(w, "LevelCompleteDG", game, -50.0f);
+  game.LevelCompleteDG = &complete;
+
+  // Shown over level complete after the last mission: no next mission, only the way out.
+  SceneObject& gameComplete = dialog(w, "GameCompleteDG", canvas, "YOU MADE IT THROUGH");
+  text(w, "GameCompleteDGText", boxOf(w, "GameCompleteDG"), "Every mission is done. The dead mile is yours.",
+       {0.5f, 0.5f}, {0.0f, -60.0f}, {560.0f, 80.0f}, 26.0f);
+  button(w, "GameCompleteDGMoreGames", boxOf(w, "GameCompleteDG"), "MORE GAMES", {0.5f, 0.5f}, {0.0f, 40.0f})
+      .onClick.bind(game, "GameLinks", table.moreGames);
+  bindRestartAndMenu(w, "GameCompleteDG", game, -50.0f);
+  game.GameCompleteDG = &gameComplete;
+
+  SceneObject& rate = dialog(w, "RateUsDG", canvas, "ENJOYING DEAD MILE?", {600.0f, 360.0f});
+  text(w, "RateUsDGText", boxOf(w, "RateUsDG"), "Rate us on the store: it keeps the zombies coming.",
+       {0.5f, 0.5f}, {0.0f, -30.0f}, {540.0f, 80.0f}, 26.0f);
+  button(w, "RateUsDGRate", boxOf(w, "RateUsDG"), "RATE US", {0.5f, 1.0f}, {-130.0f, -60.0f})
+      .onClick.bind(game, "RateUs");
+  auto& later = button(w, "RateUsDGLater", boxOf(w, "RateUsDG"), "LATER", {0.5f, 1.0f}, {130.0f, -60.0f});
+  auto& closer = later.object().add<DialogClose>();
+  closer.dialog = &rate;
+  later.onClick.bind(closer, "Close");
+  game.RateUsDG = &rate;
+
+  struct Failure {
+    const char* name;
+    const char* title;
+    const char* why;
+    ObjectRef GamePlay::*field;
+  };
+  const Failure failures[] = {
+      {"TimeOverDG", "TIME OVER", "The clock ran out before the job was done.", &GamePlay::TimeOverDG},
+      {"LevelFailedDG", "MISSION FAILED", "Not enough zombies went down.", &GamePlay::LevelFailedDG},
+      {"LevelFailedDistance", "MISSION FAILED", "You did not get far enough down the street.",
+       &GamePlay::LevelFailedDistance},
+      {"LevelFailedDied", "YOU DIED", "The dead got you.", &GamePlay::LevelFailedDied},
+  };
+  for (const Failure& f : failures) {
+    SceneObject& d = dialog(w, f.name, canvas, f.title);
+    text(w, std::string(f.name) + "Text", boxOf(w, f.name), f.why, {0.5f, 0.5f}, {0.0f, -30.0f}, {560.0f, 80.0f});
+    bindRestartAndMenu(w, f.name, game, -60.0f);
+    game.*f.field = &d;
+  }
+
+  // Make sure the navigation mesh is built from this street once the scene stands.
+  w.subsystem<Navigation>();
+}
+
+}  // namespace dm::content

@@ -1,0 +1,224 @@
+#include "content/gameplay/headless_play.h"
+
+#include <cmath>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "content/content.h"
+#include "content/gameplay/gameplay_scene.h"
+#include "engine/console/console.h"
+#include "engine/core/world.h"
+#include "engine/media/ui.h"
+#include "progress/keys.h"
+
+namespace dm::content {
+
+namespace {
+
+ConsoleResult fail(std::string why) { return {false, std::move(why)}; }
+
+SceneObject* objectNamed(World& w, const std::string& name) {
+  SceneObject* o = w.findAny(name);
+  return o ? o : w.findPath(name);
+}
+
+std::string textOf(World& w, const char* name) {
+  SceneObject* o = objectNamed(w, name);
+  const Text* t = o ? o->get<Text>() : nullptr;
+  return t ? t->text : std::string("-");
+}
+
+std::string shownDialogs(World& w) {
+  std::string list;
+  for (const char* name : kGamePlayDialogs) {
+    const SceneObject* d = w.findAny(name);
+    if (d && d->activeInHierarchy()) list += (list.empty() ? "" : " ") + std::string(name);
+  }
+  return list.empty() ? "none" : list;
+}
+
+bool isAnalyticsLine(const std::string& line) {
+  return line.rfind("Analytics: ", 0) == 0 || line == "Interstitial requested";
+}
+
+// Reports each dialog the moment it comes up (and when it goes).
+class DialogWatch {
+ public:
+  void report(World& w, std::ostream& out, double at) {
+    for (std::size_t i = 0; i < std::size(kGamePlayDialogs); ++i) {
+      const SceneObject* d = w.findAny(kGamePlayDialogs[i]);
+      const bool now = d && d->activeInHierarchy();
+      if (now != shown_[i]) {
+        out << "t=" << formatSeconds(at) << "s dialog " << kGamePlayDialogs[i] << (now ? " shown" : " hidden") << "\n";
+        shown_[i] = now;
+      }
+    }
+  }
+  static std::string formatSeconds(double s) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.1f", s);
+    return buffer;
+  }
+
+ private:
+  bool shown_[std::size(kGamePlayDialogs)] = {};
+};
+
+}  // namespace
+
+std::string hudLine(World& w) {
+  return "kills " + textOf(w, "TotalKilledZombies") + " / " + textOf(w, "TotalZombiesTxt") + " | all " +
+         textOf(w, "ZombieCounter") + " | distance " + textOf(w, "DistanceCoveredTxt") + " / " +
+         textOf(w, "RequiredDistanceTxt") + " | cash " + textOf(w, "Cash") + " | wave " + textOf(w, "ZombiesKilled") +
+         " | clock " + textOf(w, "timer");
+}
+
+void registerConsoleCommands(Console& console) {
+  World& w = console.world();
+  std::ostream& out = console.out();
+
+  console.addCommand("mission", "mission INDEX", [&w, &console](const std::vector<std::string>& a) {
+    if (a.size() != 1) return fail("usage: mission INDEX");
+    int m = -1;
+    try {
+      std::size_t used = 0;
+      m = std::stoi(a[0], &used);
+      if (used != a[0].size()) m = -1;
+    } catch (...) {
+      m = -1;
+    }
+    if (m < 0 || m > keys::kLastMission)
+      return fail("mission: \"" + a[0] + "\" is no mission index (0 to " + std::to_string(keys::kLastMission) + ")");
+    w.store().setInt(keys::kSelectedLevel, m);
+    w.loadSceneNow("GamePlay");
+    console.stepFrame();
+    return ConsoleResult{};
+  });
+  console.addCommand("dialogs", "dialogs", [&w, &out](const std::vector<std::string>& a) {
+    if (!a.empty()) return fail("usage: dialogs");
+    out << "dialogs: " << shownDialogs(w) << "\n";
+    return ConsoleResult{};
+  });
+  console.addCommand("hud", "hud", [&w, &out](const std::vector<std::string>& a) {
+    if (!a.empty()) return fail("usage: hud");
+    out << "hud: " << hudLine(w) << "\n";
+    return ConsoleResult{};
+  });
+  auto seen = std::make_shared<std::size_t>(0);
+  console.addCommand("analytics", "analytics", [&w, &out, seen](const std::vector<std::string>& a) {
+    if (!a.empty()) return fail("usage: analytics");
+    std::size_t n = 0;
+    for (const LogLine& l : w.log().lines()) {
+      if (!isAnalyticsLine(l.text)) continue;
+      if (n++ >= *seen) out << l.text << "\n";
+    }
+    *seen = n;
+    return ConsoleResult{};
+  });
+  console.addCommand("expect", "expect int|text|shown|hidden|timescale|log|nolog|sound|opened ...",
+                     [&w](const std::vector<std::string>& a) -> ConsoleResult {
+    if (a.empty()) return fail("usage: expect WHAT ...");
+    const std::string& what = a[0];
+    auto args = [&](std::size_t n) { return a.size() == n + 1; };
+    if (what == "int" && args(2)) {
+      const int got = w.store().getInt(a[1]);
+      if (std::to_string(got) != a[2]) return fail("expected " + a[1] + " = " + a[2] + ", got " + std::to_string(got));
+      return {};
+    }
+    if (what == "text" && args(2)) {
+      SceneObject* o = objectNamed(w, a[1]);
+      const Text* t = o ? o->get<Text>() : nullptr;
+      if (!t) return fail("expect text: \"" + a[1] + "\" shows no text");
+      if (t->text != a[2]) return fail("expected " + a[1] + " to show \"" + a[2] + "\", it shows \"" + t->text + "\"");
+      return {};
+    }
+    if ((what == "shown" || what == "hidden") && args(1)) {
+      SceneObject* o = objectNamed(w, a[1]);
+      if (!o) return fail("expect " + what + ": no object named \"" + a[1] + "\"");
+      if (o->activeInHierarchy() != (what == "shown")) return fail("expected " + a[1] + " " + what);
+      return {};
+    }
+    if (what == "timescale" && args(1)) {
+      float want = 0.0f;
+      try {
+        want = std::stof(a[1]);
+      } catch (...) {
+        return fail("expect timescale: \"" + a[1] + "\" is not a number");
+      }
+      if (std::fabs(w.timeScale() - want) > 1e-4f)
+        return fail("expected time scale " + a[1] + ", it is " + std::to_string(w.timeScale()));
+      return {};
+    }
+    if ((what == "log" || what == "nolog") && args(1)) {
+      if (w.log().contains(a[1]) != (what == "log"))
+        return fail(what == "log" ? "no log line contains \"" + a[1] + "\"" : "a log line contains \"" + a[1] + "\"");
+      return {};
+    }
+    if (what == "sound" && args(1)) {
+      for (const SoundEvent& e : w.audio().history())
+        if (e.clip.name == a[1]) return {};
+      return fail("no sound \"" + a[1] + "\" has been played");
+    }
+    if (what == "opened" && args(1)) {
+      for (const std::string& url : w.device().openedUrls())
+        if (url == a[1]) return {};
+      return fail("\"" + a[1] + "\" has not been opened");
+    }
+    return fail("usage: expect int KEY N | text OBJECT TEXT | shown OBJECT | hidden OBJECT | timescale X | "
+                "log TEXT | nolog TEXT | sound NAME | opened URL");
+  });
+}
+
+int runMissionDemo(World& w, Console& console) {
+  std::ostream& out = console.out();
+  const int perSecond = std::max(1, static_cast<int>(std::lround(1.0 / console.frameTime())));
+  auto run = [&](const std::string& line) {
+    out << "> " << line << "\n";
+    const ConsoleResult r = console.execute(line);
+    if (!r.ok) out << "  " << r.error << "\n";
+  };
+
+  out << "Mission 1, played headless: two zombies to kill. The zombie waves and the guns are not in the\n"
+         "game yet, so the demo books the two kills itself and calls the judgement the wave would.\n";
+  w.store().setInt(keys::kSelectedLevel, 0);
+  w.loadSceneNow("GamePlay");
+  DialogWatch watch;
+  int kills = 0;
+  int frame = 0;
+  int completeAt = -1;
+  const int lastFrame = 30 * perSecond;  // the demo never runs longer than this
+  while (frame < lastFrame) {
+    console.stepFrame();
+    ++frame;
+    const double at = static_cast<double>(frame) / perSecond;
+    watch.report(w, out, at);
+    if (frame % perSecond == 0) out << "t=" << DialogWatch::formatSeconds(at) << "s " << hudLine(w) << "\n";
+
+    if (frame == 1 * perSecond) run("tap ObjectiveDGStart");
+    if (frame == 3 * perSecond || frame == 5 * perSecond) {
+      ++kills;
+      out << "  a zombie goes down (kill " << kills << ")\n";
+      keys::addInt(w.store(), keys::kTotalKilledZombies, 1);
+      keys::addInt(w.store(), keys::kCash, 100);
+      // What the wave's counter update will write once zombies leave play through it.
+      if (SceneObject* wave = w.findAny("ZombiesKilled")) wave->get<Text>()->text = std::to_string(kills) + " / 2";
+      if (SceneObject* cash = w.findAny("Cash")) cash->get<Text>()->text = std::to_string(w.store().getInt(keys::kCash));
+    }
+    if (frame == 6 * perSecond) run("call GamePlay DelayLevelComplete 1.5");
+    const SceneObject* complete = w.findAny("LevelCompleteDG");
+    if (completeAt < 0 && complete && complete->activeInHierarchy()) completeAt = frame;
+    if (completeAt >= 0 && frame >= completeAt + perSecond) break;
+  }
+  run("timescale");
+  run("int Stars2Level0");
+  run("int UnlockedLevel");
+  run("int Cash");
+  run("analytics");
+  run("sounds");
+  run("hash");
+  out.flush();
+  return completeAt >= 0 ? 0 : 1;
+}
+
+}  // namespace dm::content

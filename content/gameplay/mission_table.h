@@ -1,0 +1,55 @@
+// The gameplay scene's mission table: where each mission's street lies, the numbers its
+// panels show, its time limit and rewards, and the scene-wide settings (store page, links,
+// judgement delay). Read from content/data/missions.toml; whatever is missing or wrong there
+// is reported once and taken from the built-in table, so the scene always builds.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace dm {
+class Log;
+}
+
+namespace dm::content {
+
+struct MissionRow {
+  glm::vec3 start{0.0f};
+  float yaw = 0.0f;             // degrees; 0 faces down -Z
+  float route = 60.0f;          // metres of street ahead of the start
+  float width = 14.0f;          // metres between the building fronts
+  int totalZombies = 0;
+  int requiredDistance = 0;     // 0: no distance objective
+  float timeLimit = 300.0f;     // seconds
+  int missionReward = 0;
+  int bonusReward = 0;
+};
+
+struct MissionTable {
+  std::vector<MissionRow> missions;  // one per mission index, always 18
+  std::string storePage;
+  std::string moreGames;
+  float judgeDelay = 1.5f;
+  float goPromptSeconds = 1.0f;
+  std::vector<std::pair<std::string, std::string>> sideMissionWords;  // counter key, wording
+
+  // How the panels name a side mission's counter; the key itself when the table has none.
+  std::string sideMissionWording(std::string_view counter) const;
+};
+
+// The table the game ships with, the same as content/data/missions.toml.
+MissionTable builtinMissionTable();
+
+// Reads `file`. Problems go to `log` as errors naming the file, the mission and the field,
+// and the built-in values stand in for what could not be used.
+MissionTable loadMissionTable(const std::filesystem::path& file, Log& log);
+MissionTable parseMissionTable(std::string_view text, const std::string& source, Log& log);
+
+// The objective panel's text for mission `index`: kills, distance, side mission.
+std::string objectiveText(const MissionTable& table, int index);
+
+}  // namespace dm::content

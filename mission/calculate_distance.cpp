@@ -1,0 +1,29 @@
+#include "mission/calculate_distance.h"
+
+#include <glm/geometric.hpp>
+
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/media/ui.h"
+#include "mission/text_number.h"
+#include "progress/keys.h"
+
+namespace dm {
+
+void CalculateDistance::onStart() { store().setInt(keys::kDistanceCovered, 0); }
+
+void CalculateDistance::onFrame() {
+  SceneObject* player = Player.get();
+  SceneObject* start = StartingPosition.get();
+  if (!player || !start) {
+    world().errorOnce("CalculateDistance.refs",
+                      "CalculateDistance: Player or StartingPosition is not set; the distance stays at 0");
+    return;
+  }
+  distance = glm::distance(start->position(), player->position());
+  const int whole = static_cast<int>(distance);  // truncated toward zero
+  showNumber(DistanceText.get(), whole, " M ");
+  store().setInt(keys::kDistanceCovered, whole);
+}
+
+}  // namespace dm

@@ -1,0 +1,25 @@
+// CalculateDistance: measures the straight-line distance from the mission's starting point to
+// the player every frame, shows it ("37 M ") and publishes the whole metres as
+// "DistanceCovered". The spawner reads `distance`. Sends and answers nothing.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+
+namespace dm {
+
+class Text;
+
+class CalculateDistance : public Component {
+  DM_COMPONENT(CalculateDistance)
+ public:
+  ObjectRef Player;
+  ObjectRef StartingPosition;
+  Ref<Text> DistanceText;
+  float distance = 0.0f;  // metres
+
+  void onStart() override;
+  void onFrame() override;
+};
+
+}  // namespace dm

@@ -1,0 +1,341 @@
+#include "mission/game_play.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "ads/fire_base_handler.h"
+#include "ads/interstitial.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/math/math.h"
+#include "engine/media/audio_source.h"
+#include "engine/media/camera.h"
+#include "engine/media/ui.h"
+#include "mission/mission_info_handler.h"
+#include "mission/objectives.h"
+#include "mission/text_number.h"
+#include "mission/time_manager.h"
+#include "progress/keys.h"
+
+namespace dm {
+
+namespace {
+
+// The two skies a mission can get, picked at random when it starts.
+constexpr std::string_view kDuskSky = "#E28F76";
+constexpr std::string_view kNightSky = "#302EDB";
+
+// Completing these missions (the 3rd, 5th, 10th and 15th) also asks the player for a rating.
+constexpr int kRateUsMissions[] = {2, 4, 9, 14};
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+bool parseHtmlColour(std::string_view text, glm::vec4& out) {
+  if (text.empty() || text[0] != '#' || (text.size() != 7 && text.size() != 9)) return false;
+  float channels[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  for (std::size_t i = 0; i * 2 + 1 < text.size(); ++i) {
+    const int hi = hexDigit(text[1 + i * 2]);
+    const int lo = hexDigit(text[2 + i * 2]);
+    if (hi < 0 || lo < 0) return false;
+    channels[i] = static_cast<float>(hi * 16 + lo) / 255.0f;
+  }
+  out = {channels[0], channels[1], channels[2], channels[3]};
+  return true;
+}
+
+template <class T>
+T* GamePlay::entry(std::vector<T>& list, const char* field) {
+  if (SelectedLevels >= 0 && static_cast<std::size_t>(SelectedLevels) < list.size()) return &list[SelectedLevels];
+  world().errorOnce(std::string("GamePlay.") + field,
+                    std::string("GamePlay: ") + field + " has no entry for mission index " +
+                        std::to_string(SelectedLevels) + "; give the scene one entry per mission");
+  return nullptr;
+}
+
+void GamePlay::show(const ObjectRef& object, bool shown, const char* field) {
+  if (SceneObject* o = object.get()) {
+    o->setActive(shown);
+    return;
+  }
+  world().errorOnce(std::string("GamePlay.") + field,
+                    std::string("GamePlay: ") + field + " is not set in the scene; nothing to show");
+}
+
+// --- Set-up and start -------------------------------------------------------------------------
+
+void GamePlay::onCreate() {
+  instance = this;
+  const int stored = store().getInt(keys::kSelectedLevel);
+  SelectedLevels = stored;
+  if (stored < 0 || stored > keys::kLastMission) {
+    // A damaged or hand-edited value: play the nearest mission that exists.
+    SelectedLevels = stored < 0 ? 0 : keys::kLastMission;
+    world().log().error("GamePlay: \"SelectedLevel\" holds " + std::to_string(stored) +
+                        ", which is no mission; playing mission index " + std::to_string(SelectedLevels));
+  }
+  MissionIsCompleted = false;
+
+  if (ObjectRef* start = entry(PlayerPos, "PlayerPos")) {
+    SceneObject* player = Player.get();
+    SceneObject* point = start->get();
+    if (player && point) player->setPositionAndRotation(point->position(), point->rotation());
+  }
+  if (int* kills = entry(totalZombies, "totalZombies")) showNumber(TotalZombiesTxt.get(), *kills);
+  if (int* metres = entry(requiredDistance, "requiredDistance")) showNumber(RequiredDistanceTxt.get(), *metres);
+}
+
+void GamePlay::onStart() {
+  world().audio().paused = false;
+
+  const bool night = random().range(0, 2) == 1;
+  bConverted = parseHtmlColour(night ? kNightSky : kDuskSky, newCol);
+  if (SceneObject* camObject = Camera.get()) {
+    if (auto* cam = camObject->get<::dm::Camera>()) {
+      cam->backgroundColor = night ? glm::vec4(48.0f / 255.0f, 46.0f / 255.0f, 219.0f / 255.0f, 1.0f)
+                                   : glm::vec4(226.0f / 255.0f, 143.0f / 255.0f, 118.0f / 255.0f, 1.0f);
+    }
+  }
+  if (bConverted) world().render().fogColor = newCol;
+
+  store().setInt(keys::kTotalKilledZombies, 0);
+  store().setInt(keys::kKilledByGrenade, 0);
+  store().setInt(keys::kKilledByBarrel, 0);
+  showNumber(Cash.get(), store().getInt(keys::kCash));
+  show(ObjectiveDG, true, "ObjectiveDG");
+  audios = object().get<AudioSource>();
+
+  if (LevelDetails* details = entry(levelDetails, "levelDetails")) totaltime = details->LevelTime;
+  for (const ObjectRef& panel : Objectives)
+    if (SceneObject* o = panel.get()) o->setActive(false);
+  if (ObjectRef* panel = entry(Objectives, "Objectives")) show(*panel, true, "Objectives");
+}
+
+void GamePlay::onFrame() {
+  const Store& s = store();
+  const int kills = s.getInt(keys::kTotalKilledZombies);
+  showNumber(ZombieCounter.get(), kills + s.getInt(keys::kKilledByBarrel) + s.getInt(keys::kKilledByGrenade));
+  showNumber(TotalKilledZombies.get(), kills);
+  showNumber(DistanceCoveredTxt.get(), s.getInt(keys::kDistanceCovered));
+}
+
+// --- Flow -------------------------------------------------------------------------------------
+
+void GamePlay::StartGame() {
+  show(ObjectiveDG, false, "ObjectiveDG");
+  if (TimeManager* idle = TimeManager::instance.get())
+    idle->StartTimer = true;
+  else
+    world().errorOnce("GamePlay.TimeManager", "GamePlay: no TimeManager in the scene; the idle prompt stays off");
+  world().setTimeScale(1.0f);
+  timecheck = true;
+  if (ObjectRef* root = entry(Levels, "Levels")) show(*root, true, "Levels");
+}
+
+void GamePlay::Pause() {
+  world().setTimeScale(0.0f);
+  show(PauseDG, true, "PauseDG");
+  world().audio().paused = true;
+}
+
+void GamePlay::Resume() {
+  world().setTimeScale(1.0f);
+  world().audio().paused = false;
+  show(PauseDG, false, "PauseDG");
+}
+
+void GamePlay::Restart() {
+  world().setTimeScale(1.0f);
+  world().loadScene("GamePlay");
+}
+
+void GamePlay::MainMenu() {
+  world().setTimeScale(1.0f);
+  world().loadScene("MainMenu");
+}
+
+void GamePlay::Next_Level() {
+  if (SelectedLevels >= keys::kLastMission) {
+    // There is no mission after the last one; its dialogs offer none, but a stray press must
+    // not select a mission that cannot be set up.
+    world().log().warning("GamePlay: Next_Level after the last mission does nothing; offer MainMenu instead");
+    return;
+  }
+  world().setTimeScale(1.0f);
+  store().setInt(keys::kSelectedLevel, SelectedLevels + 1);
+  world().loadScene("GamePlay");
+  ads::requestInterstitial(world());
+}
+
+void GamePlay::RateUs() {
+  if (storePageAddress.empty()) {
+    world().errorOnce("GamePlay.storePageAddress", "GamePlay: storePageAddress is not set; RateUs opens nothing");
+    return;
+  }
+  world().device().openUrl(storePageAddress + world().device().packageId);
+}
+
+void GamePlay::GameLinks(const std::string& gamelink) { world().device().openUrl(gamelink); }
+
+void GamePlay::DelayLevelComplete(float delaytime) { invoke("CheckLevel", delaytime); }
+
+// --- Endings ----------------------------------------------------------------------------------
+
+void GamePlay::stopIdlePrompt() {
+  if (TimeManager* idle = TimeManager::instance.get()) {
+    idle->StartTimer = false;
+    if (SceneObject* go = idle->GoImage.get()) go->setActive(false);
+  }
+}
+
+void GamePlay::playOnce(const AudioClip& clip) {
+  if (AudioSource* source = audios.get())
+    source->playOneShot(clip);
+  else
+    world().errorOnce("GamePlay.audios", "GamePlay: no AudioSource on the controller's object; endings are silent");
+}
+
+void GamePlay::reportComplete() {
+  if (FireBaseHandler* hooks = FireBaseHandler::Analytics.get()) hooks->EventComplete(SelectedLevels);
+}
+
+void GamePlay::reportFail() {
+  if (FireBaseHandler* hooks = FireBaseHandler::Analytics.get()) hooks->EventFail(SelectedLevels);
+}
+
+void GamePlay::LevelCompleted() {
+  timecheck = false;
+  stopIdlePrompt();
+  const int m = SelectedLevels;
+  const int u = store().getInt(keys::kUnlockedLevel);
+  if (u > keys::kLastMission - 1) {
+    show(LevelCompleteDG, true, "LevelCompleteDG");
+    if (m == u) show(GameCompleteDG, true, "GameCompleteDG");
+  } else {
+    if (m == u) store().setInt(keys::kUnlockedLevel, u + 1);
+    show(LevelCompleteDG, true, "LevelCompleteDG");
+  }
+  for (int rate : kRateUsMissions)
+    if (m == rate) show(RateUsDG, true, "RateUsDG");
+  playOnce(levelcompleteSound);
+  ads::requestInterstitial(world());
+  world().setTimeScale(0.0f);
+  reportComplete();
+}
+
+void GamePlay::failWith(const ObjectRef& dialog, const char* field) {
+  stopIdlePrompt();
+  show(dialog, true, field);
+  playOnce(levelFailSound);
+  timecheck = false;
+  world().setTimeScale(0.0f);
+  ads::requestInterstitial(world());
+  reportFail();
+}
+
+void GamePlay::LevelFailed() { failWith(LevelFailedDG, "LevelFailedDG"); }
+void GamePlay::LevelFailed_Distance() { failWith(LevelFailedDistance, "LevelFailedDistance"); }
+void GamePlay::LevelFailed_Died() { failWith(LevelFailedDied, "LevelFailedDied"); }
+
+void GamePlay::Time_Over() {
+  timecheck = false;
+  show(TimeOverDG, true, "TimeOverDG");
+  world().setTimeScale(0.0f);
+  playOnce(levelFailSound);
+  ads::requestInterstitial(world());
+  reportFail();
+}
+
+void GamePlay::UpdateTimer(float secs) {
+  const double s = static_cast<double>(secs);
+  long long minutes = static_cast<long long>(std::floor(s / 60.0));
+  long long seconds = static_cast<long long>(math::roundHalfEven(std::fmod(s, 60.0)));
+  if (seconds == 60) {
+    seconds = 0;
+    minutes += 1;
+  }
+  char buffer[48];
+  const int n = std::snprintf(buffer, sizeof buffer, "%02lld : %02lld", minutes, seconds);
+  showText(timer.get(), std::string_view(buffer, n > 0 ? static_cast<std::size_t>(n) : 0));
+}
+
+// --- Judgement --------------------------------------------------------------------------------
+
+void GamePlay::CheckLevel() {
+  Store& s = store();
+  s.setInt(keys::kTotalKilledZombies, s.getInt(keys::kTotalKilledZombies) + s.getInt(keys::kKilledByBarrel) +
+                                          s.getInt(keys::kKilledByGrenade));
+  const int m = SelectedLevels;
+  const mission::Objective* rule = mission::objectiveFor(m);
+  if (!rule) return;
+
+  if (s.getInt(keys::kTotalKilledZombies) < rule->kills) {
+    LevelFailed();
+    return;
+  }
+  if (rule->hasDistance() && s.getInt(keys::kDistanceCovered) < rule->distance) {
+    LevelFailed_Distance();
+    return;
+  }
+
+  const std::string starsKey = keys::stars2Level(m);
+  auto payBonus = [&] {
+    show(SideMissionStar, true, "SideMissionStar");
+    if (MissionInfoHandler* info = MissionInfoHandler::instance.get())
+      keys::addInt(s, keys::kCash, info->BonusReward);
+    else
+      world().errorOnce("GamePlay.MissionInfoHandler",
+                        "GamePlay: no MissionInfoHandler in the scene; the three-star bonus pays nothing");
+  };
+  if (!rule->hasSideMission()) {
+    s.setInt(starsKey, 3);
+    payBonus();
+    LevelCompleted();
+    return;
+  }
+  s.setInt(starsKey, 2);
+  if (s.getInt(rule->sideCounter) >= rule->sideThreshold) {
+    payBonus();
+    s.setInt(starsKey, 3);
+  } else {
+    world().log().error("Side Mission Not Completed");
+  }
+  LevelCompleted();
+}
+
+void GamePlay::CheckDistance() {
+  if (MissionIsCompleted) return;
+  const mission::Objective* rule = mission::objectiveFor(SelectedLevels);
+  // Only missions that have a distance objective are checked, against their own distance.
+  if (!rule || !rule->hasDistance()) return;
+  if (store().getInt(keys::kDistanceCovered) >= rule->distance) DelayLevelComplete(1.5f);
+  MissionIsCompleted = true;
+}
+
+void GamePlay::reflect(TypeBuilder<GamePlay>& t) {
+  t.op("StartGame", &GamePlay::StartGame);
+  t.op("Pause", &GamePlay::Pause);
+  t.op("Resume", &GamePlay::Resume);
+  t.op("Restart", &GamePlay::Restart);
+  t.op("MainMenu", &GamePlay::MainMenu);
+  t.op("Next_Level", &GamePlay::Next_Level);
+  t.op("RateUs", &GamePlay::RateUs);
+  t.op("GameLinks", &GamePlay::GameLinks);
+  t.op("DelayLevelComplete", &GamePlay::DelayLevelComplete);
+  t.op("LevelCompleted", &GamePlay::LevelCompleted);
+  t.op("LevelFailed", &GamePlay::LevelFailed);
+  t.op("LevelFailed_Distance", &GamePlay::LevelFailed_Distance);
+  t.op("LevelFailed_Died", &GamePlay::LevelFailed_Died);
+  t.op("Time_Over", &GamePlay::Time_Over);
+  t.op("UpdateTimer", &GamePlay::UpdateTimer);
+  t.op("CheckLevel", &GamePlay::CheckLevel);
+  t.op("CheckDistance", &GamePlay::CheckDistance);
+}
+
+}  // namespace dm
