@@ -10,6 +10,7 @@
 #include "engine/core/world.h"
 #include "engine/desktop/gl_api.h"
 #include "engine/desktop/shader.h"
+#include "engine/desktop/small_sort.h"
 #include "engine/desktop/shapes.h"
 #include "engine/desktop/textures.h"
 #include "engine/media/camera.h"
@@ -323,7 +324,7 @@ void SceneRenderer::draw(World& world, int width, int height) {
 
   cameras_.clear();
   world.findComponents<Camera>(cameras_);
-  std::stable_sort(cameras_.begin(), cameras_.end(),
+  stableSortSmall(cameras_,
                    [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
   if (cameras_.empty()) {
     if (!warnedNoCamera_) log_.warning("the scene has no active camera: nothing to draw");

@@ -6,6 +6,7 @@
 #include "engine/core/world.h"
 #include "engine/desktop/gl_api.h"
 #include "engine/desktop/shader.h"
+#include "engine/desktop/small_sort.h"
 #include "engine/desktop/textures.h"
 
 namespace dm::desktop {
@@ -53,7 +54,7 @@ void layoutCanvases(World& world, int width, int height, std::vector<UiBox>& out
   out.clear();
   canvases.clear();
   world.findComponents<Canvas>(canvases);
-  std::stable_sort(canvases.begin(), canvases.end(),
+  stableSortSmall(canvases,
                    [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
   for (const Canvas* canvas : canvases) {
     const float refHeight = canvas->referenceSize.y > 1.0f ? canvas->referenceSize.y : 720.0f;
