@@ -43,9 +43,9 @@ void addBox(const glm::mat4& toWorld, const glm::vec3& c, const glm::vec3& half,
     const glm::vec3 corner = c + half * glm::vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
     v.push_back(glm::vec3(toWorld * glm::vec4(corner, 1.0f)));
   }
-  // Counter-clockwise seen from outside (bit 0 = +x, bit 1 = +y, bit 2 = +z).
-  static constexpr int faces[12][3] = {{2, 6, 7}, {2, 7, 3},   // +y
-                                       {0, 1, 5}, {0, 5, 4},   // -y
+  // Counter-clockwise seen from outside (bit 0 = +x, bit 1 = +y, bit 2 = +z). No bottom
+  // face: nothing walks underneath a box, and leaving it out takes a third off rasterising.
+  static constexpr int faces[10][3] = {{2, 6, 7}, {2, 7, 3},   // +y
                                        {1, 3, 7}, {1, 7, 5},   // +x
                                        {0, 4, 6}, {0, 6, 2},   // -x
                                        {4, 5, 7}, {4, 7, 6},   // +z
@@ -178,8 +178,12 @@ bool Navigation::build(const std::vector<glm::vec3>& verts, const std::vector<in
   if (!r.chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *r.hf, *r.chf))
     return fail("the compact height field");
   if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *r.chf)) return fail("eroding by the agent radius");
-  if (!rcBuildDistanceField(&ctx, *r.chf)) return fail("the distance field");
-  if (!rcBuildRegions(&ctx, *r.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return fail("regions");
+  if (s.watershedRegions) {
+    if (!rcBuildDistanceField(&ctx, *r.chf)) return fail("the distance field");
+    if (!rcBuildRegions(&ctx, *r.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return fail("regions");
+  } else if (!rcBuildRegionsMonotone(&ctx, *r.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
+    return fail("regions");
+  }
   r.cset = rcAllocContourSet();
   if (!r.cset || !rcBuildContours(&ctx, *r.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *r.cset))
     return fail("contours");

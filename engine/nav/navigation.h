@@ -36,6 +36,9 @@ struct NavMeshSettings {
   float edgeMaxError = 1.3f;    // voxels
   float detailSampleDistance = 6.0f;  // voxels
   float detailSampleMaxError = 1.0f;  // voxels
+  // Watershed regions give rounder polygons but take about three times as long to build;
+  // monotone regions are plenty for streets and yards.
+  bool watershedRegions = false;
   int maxAgents = 64;
 };
 
