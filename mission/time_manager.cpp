@@ -12,6 +12,9 @@ namespace {
 constexpr float kFirstTick = 10.0f;
 constexpr float kLaterTick = 9.0f;
 constexpr int kIdleTicks = 5;
+// Tenths of a second still left that count as none: frame times add up with rounding error,
+// and without this slack a tick due at the end of a frame would come one frame late.
+constexpr float kTickSlack = 1e-3f;
 }  // namespace
 
 void TimeManager::onStart() {
@@ -26,7 +29,7 @@ void TimeManager::onFrame() {
   if (!StartTimer) return;
   milliCount -= 10.0f * clock().frameTime;
   CurrentDistance = static_cast<float>(store().getInt(keys::kDistanceCovered));
-  if (milliCount <= 0.0f) {
+  if (milliCount <= kTickSlack) {
     --secondCount;
     milliCount = kLaterTick;  // what fell below 0 is dropped
     if (CurrentDistance != LastDistance) {

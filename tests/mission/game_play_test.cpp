@@ -1,0 +1,280 @@
+// The mission controller: set-up, start, the endings, the unlock rule, the clock text and the
+// judgement of every kind of mission.
+#include <gtest/gtest.h>
+
+#include "mission/mission_clock.h"
+#include "tests/mission/mission_fixture.h"
+
+namespace dm::test {
+namespace {
+
+class GamePlayTest : public ::testing::Test, public MissionScene {};
+
+// --- Set-up and start ---------------------------------------------------------------------------
+
+TEST(GamePlaySetUp, FreshStoreSetsUpMissionZeroAndClearsLastMissionsCounters) {
+  MissionScene s;
+  s.store().setInt("TotalKilledZombies", 9);
+  s.store().setInt("KilledByBarrel", 4);
+  s.store().setInt("KilledByGrenade", 2);
+  s.store().setInt("Cash", 1234);
+  s.build();
+  GamePlay& g = *s.game;
+  EXPECT_EQ(g.SelectedLevels, 0);
+  EXPECT_EQ(g.Player->position(), glm::vec3(0.0f, 0.0f, 5.0f));
+  for (int m = 0; m < keys::kMissionCount; ++m)
+    EXPECT_EQ(g.Objectives[m]->activeSelf(), m == 0) << "objective panel " << m;
+  EXPECT_TRUE(s.shown("ObjectiveDG"));
+  EXPECT_FALSE(s.shown("Levels0"));
+  EXPECT_FLOAT_EQ(g.totaltime, 60.0f);
+  EXPECT_EQ(s.text("TotalZombiesTxt"), "100");
+  EXPECT_EQ(s.text("RequiredDistanceTxt"), "200");
+  EXPECT_EQ(s.text("Cash"), "1234");
+  for (const char* key : {"TotalKilledZombies", "KilledByBarrel", "KilledByGrenade"}) EXPECT_EQ(s.store().getInt(key), 0);
+  for (const char* counter : {"ZombieCounter", "TotalKilledZombies", "DistanceCoveredTxt"}) EXPECT_EQ(s.text(counter), "0");
+  // One of the two skies, on the camera and in the fog alike.
+  const glm::vec4 sky = g.Camera->get<dm::Camera>()->backgroundColor;
+  EXPECT_TRUE(sky == glm::vec4(48 / 255.0f, 46 / 255.0f, 219 / 255.0f, 1.0f) ||
+              sky == glm::vec4(226 / 255.0f, 143 / 255.0f, 118 / 255.0f, 1.0f));
+  EXPECT_TRUE(g.bConverted);
+  EXPECT_EQ(s.world().render().fogColor, sky);
+}
+
+TEST(GamePlaySetUp, StoredIndexOutsideTheCampaignPlaysTheNearestMissionAndSaysSo) {
+  for (auto [stored, played] : {std::pair{40, 17}, {-3, 0}}) {
+    MissionScene s;
+    s.store().setInt("SelectedLevel", stored);
+    s.build();
+    EXPECT_EQ(s.game->SelectedLevels, played);
+    EXPECT_EQ(s.logged("which is no mission"), 1u);
+    EXPECT_TRUE(s.game->Objectives[played]->activeSelf());
+  }
+}
+
+TEST_F(GamePlayTest, StartGameRunsTheMissionContentAndTheIdlePrompt) {
+  store().setInt("SelectedLevel", 6);
+  build();
+  world().setTimeScale(0.0f);
+  game->StartGame();
+  EXPECT_FALSE(shown("ObjectiveDG"));
+  EXPECT_TRUE(shown("Levels6"));
+  EXPECT_FALSE(shown("Levels5"));
+  EXPECT_TRUE(idle->StartTimer);
+  EXPECT_TRUE(game->timecheck);
+  EXPECT_EQ(world().timeScale(), 1.0f);
+}
+
+TEST_F(GamePlayTest, CountersFollowTheStoreEveryFrameAlsoWhenFrozen) {
+  build();
+  world().setTimeScale(0.0f);
+  store().setInt("TotalKilledZombies", 5);
+  store().setInt("KilledByBarrel", 2);
+  store().setInt("KilledByGrenade", 1);
+  store().setInt("DistanceCovered", 37);
+  frames(1);
+  EXPECT_EQ(text("TotalKilledZombies"), "5");
+  EXPECT_EQ(text("ZombieCounter"), "8");
+  EXPECT_EQ(text("DistanceCoveredTxt"), "37");
+}
+
+// --- The endings --------------------------------------------------------------------------------
+
+struct FailureCase {
+  const char* operation;
+  const char* dialog;
+  bool stopsIdlePrompt;
+};
+
+TEST_F(GamePlayTest, EveryFailureEndingFreezesTheMissionAndReportsOnce) {
+  const FailureCase cases[] = {{"LevelFailed", "LevelFailedDG", true},
+                               {"LevelFailed_Distance", "LevelFailedDistance", true},
+                               {"LevelFailed_Died", "LevelFailedDied", true},
+                               {"Time_Over", "TimeOverDG", false}};
+  for (const FailureCase& c : cases) {
+    MissionScene s;
+    s.store().setInt("SelectedLevel", 4);
+    s.build();
+    s.game->StartGame();
+    s.idle->GoImage->setActive(true);
+    s.game->type().findOperation(c.operation)->call(*s.game, {});
+    SCOPED_TRACE(c.operation);
+    for (const char* d : {"LevelFailedDG", "LevelFailedDistance", "LevelFailedDied", "TimeOverDG", "LevelCompleteDG"})
+      EXPECT_EQ(s.shown(d), std::string(d) == c.dialog) << d;
+    EXPECT_FALSE(s.game->timecheck);
+    EXPECT_EQ(s.world().timeScale(), 0.0f);
+    EXPECT_TRUE(s.played("level_fail"));
+    EXPECT_EQ(s.idle->StartTimer, !c.stopsIdlePrompt);
+    EXPECT_EQ(s.idle->GoImage->activeSelf(), !c.stopsIdlePrompt);
+    EXPECT_EQ(s.logged("Interstitial requested"), 1u);
+    EXPECT_EQ(s.logged("Analytics: EventFail(4)"), 1u);
+    EXPECT_EQ(s.store().getInt("UnlockedLevel"), 0);
+  }
+}
+
+struct UnlockCase {
+  int mission;
+  int unlockedBefore;
+  int unlockedAfter;
+  bool gameComplete;
+  bool rateUs;
+};
+
+TEST(GamePlayUnlock, CompletingAMissionOpensTheNextOnlyFromTheFrontier) {
+  const UnlockCase cases[] = {
+      {0, 0, 1, false, false},  {5, 5, 6, false, false},   {3, 6, 6, false, false}, {16, 16, 17, false, false},
+      {17, 17, 17, true, false}, {12, 17, 17, false, false}, {4, 4, 5, false, true},  {14, 14, 15, false, true},
+      {2, 9, 9, false, true},    {9, 9, 10, false, true},
+  };
+  for (const UnlockCase& c : cases) {
+    MissionScene s;
+    s.store().setInt("SelectedLevel", c.mission);
+    s.store().setInt("UnlockedLevel", c.unlockedBefore);
+    s.build();
+    s.game->StartGame();
+    s.game->LevelCompleted();
+    SCOPED_TRACE("mission " + std::to_string(c.mission) + " with " + std::to_string(c.unlockedBefore) + " open");
+    EXPECT_EQ(s.store().getInt("UnlockedLevel"), c.unlockedAfter);
+    EXPECT_TRUE(s.shown("LevelCompleteDG"));
+    EXPECT_EQ(s.shown("GameCompleteDG"), c.gameComplete);
+    EXPECT_EQ(s.shown("RateUsDG"), c.rateUs);
+    EXPECT_TRUE(s.played("level_complete"));
+    EXPECT_EQ(s.world().timeScale(), 0.0f);
+    EXPECT_FALSE(s.idle->StartTimer);
+    EXPECT_EQ(s.logged("Analytics: EventComplete(" + std::to_string(c.mission) + ")"), 1u);
+  }
+}
+
+TEST(GamePlayUnlock, ReplayingMissionZeroThreeTimesOpensOnlyMissionOne) {
+  MissionScene s;
+  s.build();
+  for (int i = 0; i < 3; ++i) s.game->LevelCompleted();
+  EXPECT_EQ(s.store().getInt("UnlockedLevel"), 1);
+}
+
+TEST(GamePlayAnalytics, WithoutTheHooksAMissionEndsTheSameWay) {
+  MissionScene s;
+  s.build(/*withAnalytics=*/false);
+  s.store().setInt("TotalKilledZombies", 2);
+  s.game->CheckLevel();
+  EXPECT_TRUE(s.shown("LevelCompleteDG"));
+  EXPECT_EQ(s.store().getInt("UnlockedLevel"), 1);
+  EXPECT_EQ(s.logged("Analytics:"), 0u);
+}
+
+// --- Moving on ----------------------------------------------------------------------------------
+
+TEST_F(GamePlayTest, NextLevelStoresTheNextMissionReloadsAndAsksForAnAd) {
+  store().setInt("SelectedLevel", 7);
+  build();
+  game->LevelCompleted();
+  game->Next_Level();
+  EXPECT_EQ(store().getInt("SelectedLevel"), 8);
+  EXPECT_EQ(world().timeScale(), 1.0f);
+  EXPECT_EQ(logged("Interstitial requested"), 2u);
+  frames(1);
+  EXPECT_NE(world().find("reloaded GamePlay"), nullptr);
+}
+
+TEST_F(GamePlayTest, NextLevelAfterTheLastMissionSelectsNothing) {
+  store().setInt("SelectedLevel", 17);
+  build();
+  game->Next_Level();
+  frames(1);
+  EXPECT_EQ(store().getInt("SelectedLevel"), 17);
+  EXPECT_EQ(world().find("reloaded GamePlay"), nullptr);
+  EXPECT_EQ(logged("Next_Level after the last mission"), 1u);
+}
+
+TEST_F(GamePlayTest, RestartAndMainMenuThawTimeAndLoadAtOnce) {
+  store().setInt("SelectedLevel", 3);
+  build();
+  game->Pause();
+  game->Restart();
+  EXPECT_EQ(world().timeScale(), 1.0f);
+  frames(1);
+  EXPECT_NE(world().find("reloaded GamePlay"), nullptr);
+  EXPECT_EQ(store().getInt("SelectedLevel"), 3);
+}
+
+TEST_F(GamePlayTest, RateUsOpensThisGamesStorePageAndLinksOpenTheirAddress) {
+  build();
+  world().device().packageId = "com.deadmile.test";
+  game->RateUs();
+  game->GameLinks("https://store.example/dev");
+  game->GameLinks("file:///etc/passwd");  // not a web address: the device refuses it
+  const std::vector<std::string> want = {"https://store.example/details?id=com.deadmile.test", "https://store.example/dev"};
+  EXPECT_EQ(world().device().openedUrls(), want);
+}
+
+// --- Pause and the scheduled judgement -----------------------------------------------------------
+
+TEST_F(GamePlayTest, PauseDelaysAScheduledJudgementByItsLength) {
+  build();
+  game->StartGame();
+  store().setInt("TotalKilledZombies", 2);
+  game->DelayLevelComplete(1.5f);
+  seconds(1.0);
+  game->Pause();
+  EXPECT_TRUE(shown("PauseDG"));
+  EXPECT_TRUE(world().audio().paused);
+  seconds(5.0);
+  EXPECT_FALSE(shown("LevelCompleteDG"));
+  game->Resume();
+  EXPECT_FALSE(shown("PauseDG"));
+  EXPECT_FALSE(world().audio().paused);
+  seconds(0.4);
+  EXPECT_FALSE(shown("LevelCompleteDG"));
+  seconds(0.2);
+  EXPECT_TRUE(shown("LevelCompleteDG"));
+}
+
+// --- The clock ----------------------------------------------------------------------------------
+
+TEST(GamePlayTimer, ShowsMinutesAndSecondsWithCarriesAndEvenHalves) {
+  const std::pair<float, const char*> cases[] = {
+      {59.5f, "01 : 00"}, {119.5f, "02 : 00"}, {120.5f, "02 : 00"}, {125.0f, "02 : 05"}, {2.5f, "00 : 02"},
+      {3.5f, "00 : 04"},  {0.4f, "00 : 00"},   {0.0f, "00 : 00"},   {6000.0f, "100 : 00"}, {61.49f, "01 : 01"},
+  };
+  MissionScene s;
+  s.build();
+  for (auto [secs, shown] : cases) {
+    s.game->UpdateTimer(secs);
+    EXPECT_EQ(s.text("timer"), shown) << secs << " seconds";
+  }
+}
+
+TEST_F(GamePlayTest, MissionClockCountsDownGameTimeAndEndsInTimeOver) {
+  build();
+  MissionClock& clock = world().findAny("GamePlay")->add<MissionClock>();
+  clock.game = game;
+  frames(1);
+  EXPECT_EQ(text("timer"), "01 : 00");  // the whole limit shows before the start
+  game->StartGame();
+  seconds(10.0);
+  EXPECT_EQ(text("timer"), "00 : 50");
+  game->Pause();
+  seconds(30.0);
+  EXPECT_EQ(text("timer"), "00 : 50");
+  game->Resume();
+  seconds(49.0);
+  EXPECT_FALSE(shown("TimeOverDG"));
+  seconds(1.1);
+  EXPECT_TRUE(shown("TimeOverDG"));
+  EXPECT_EQ(text("timer"), "00 : 00");
+  EXPECT_EQ(logged("Analytics: EventFail(0)"), 1u);
+}
+
+TEST_F(GamePlayTest, AnEndingStopsTheClock) {
+  build();
+  MissionClock& clock = world().findAny("GamePlay")->add<MissionClock>();
+  clock.game = game;
+  game->StartGame();
+  seconds(5.0);
+  game->LevelFailed_Died();
+  world().setTimeScale(1.0f);  // time runs again (a revive, a stray resume); the clock must not
+  seconds(70.0);
+  EXPECT_FALSE(shown("TimeOverDG"));
+}
+
+}  // namespace
+}  // namespace dm::test

@@ -1,0 +1,35 @@
+// Key families: the writer and every reader build the same text from a prefix and a number.
+#include <gtest/gtest.h>
+
+#include "engine/store/store.h"
+#include "progress/keys.h"
+
+namespace dm::keys {
+namespace {
+
+TEST(KeyFamilies, JoinPrefixAndPlainDecimal) {
+  const std::pair<std::string, const char*> cases[] = {
+      {stars2Level(0), "Stars2Level0"},
+      {stars2Level(5), "Stars2Level5"},
+      {stars2Level(17), "Stars2Level17"},
+      {weaponOwned(WeaponCategory::Rifle, 0), "Rifle0"},
+      {weaponOwned(WeaponCategory::Rifle, 12), "Rifle12"},
+      {weaponOwned(WeaponCategory::Pistol, 1), "Pistol1"},
+      {weaponOwned(WeaponCategory::Melee, 3), "Melee3"},
+      {weaponOwned(WeaponCategory::Grenade, 2), "Grenade2"},
+      {gun(0), "Gun0"},
+      {gun(6), "Gun6"},
+      {std::string(gunKills("arms@revolver")), "arms@revolver"},
+  };
+  for (const auto& [built, want] : cases) EXPECT_EQ(built, want);
+}
+
+TEST(KeyFamilies, ReadModifyWriteStartsFromZeroForAnAbsentKey) {
+  Store store;
+  EXPECT_EQ(addInt(store, kCash, 100), 100);
+  EXPECT_EQ(addInt(store, kCash, 500), 600);
+  EXPECT_EQ(store.getInt("Cash"), 600);
+}
+
+}  // namespace
+}  // namespace dm::keys
