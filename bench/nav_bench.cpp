@@ -4,6 +4,7 @@
 // 10, 25 and 50 agents walking down the street.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -93,14 +94,27 @@ void BM_BareCrowdUpdate(benchmark::State& state) {
 // A fixed number of frames (20 s of walking, about 70 m, short of the far end), so both runs
 // go through the same crowd states.
 constexpr int kFrames = 1200;
-BENCHMARK(BM_BareCrowdUpdate)->Arg(10)->Arg(25)->Arg(50)->Iterations(kFrames)->Repetitions(3);
 
 void BM_NavigationUpdate(benchmark::State& state) {
   Crowd c(static_cast<int>(state.range(0)));
   for (auto _ : state) c.nav->update(kFrame);
 }
-BENCHMARK(BM_NavigationUpdate)->Arg(10)->Arg(25)->Arg(50)->Iterations(kFrames)->Repetitions(3);
+// Registered in pairs so each comparison runs close together in time; the minimum over the
+// repetitions is the figure to compare on a busy machine.
+double fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+void crowdPair(int agents) {
+  benchmark::RegisterBenchmark(("BM_BareCrowdUpdate/" + std::to_string(agents)).c_str(), BM_BareCrowdUpdate)
+      ->Arg(agents)->Iterations(kFrames)->Repetitions(5)->ComputeStatistics("min", fastest);
+  benchmark::RegisterBenchmark(("BM_NavigationUpdate/" + std::to_string(agents)).c_str(), BM_NavigationUpdate)
+      ->Arg(agents)->Iterations(kFrames)->Repetitions(5)->ComputeStatistics("min", fastest);
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  for (int agents : {10, 25, 50}) crowdPair(agents);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -4,6 +4,7 @@
 // allocations it makes per ray), and a sphere overlap against a raw contactTest.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -88,6 +89,9 @@ Field& field() {
 
 constexpr float kRange = 100.0f;
 
+// The minimum over repetitions is the figure to compare on a busy machine.
+double fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
 void BM_RawBulletRayTest(benchmark::State& state) {
   Field& f = field();
   f.physics->sync();
@@ -104,7 +108,7 @@ void BM_RawBulletRayTest(benchmark::State& state) {
     i = (i + 1) & 1023;
   }
 }
-BENCHMARK(BM_RawBulletRayTest);
+BENCHMARK(BM_RawBulletRayTest)->Repetitions(5)->ComputeStatistics("min", fastest);
 
 void BM_Raycast(benchmark::State& state) {
   Field& f = field();
@@ -115,7 +119,7 @@ void BM_Raycast(benchmark::State& state) {
     i = (i + 1) & 1023;
   }
 }
-BENCHMARK(BM_Raycast);
+BENCHMARK(BM_Raycast)->Repetitions(5)->ComputeStatistics("min", fastest);
 
 // Eight rays spread about one aim, as a shotgun fires them.
 void BM_ShotgunVolley8(benchmark::State& state) {
@@ -140,7 +144,7 @@ void BM_ShotgunVolley8(benchmark::State& state) {
   }
   state.counters["allocs_per_ray"] = rays ? static_cast<double>(allocations) / rays : 0.0;
 }
-BENCHMARK(BM_ShotgunVolley8);
+BENCHMARK(BM_ShotgunVolley8)->Repetitions(5)->ComputeStatistics("min", fastest);
 
 struct RawCollect : btCollisionWorld::ContactResultCallback {
   std::vector<const btCollisionObject*>* out;
@@ -174,7 +178,7 @@ void BM_RawBulletContactTest(benchmark::State& state) {
     i = (i + 1) & 1023;
   }
 }
-BENCHMARK(BM_RawBulletContactTest);
+BENCHMARK(BM_RawBulletContactTest)->Repetitions(5)->ComputeStatistics("min", fastest);
 
 void BM_OverlapSphere(benchmark::State& state) {
   Field& f = field();
@@ -188,7 +192,7 @@ void BM_OverlapSphere(benchmark::State& state) {
     i = (i + 1) & 1023;
   }
 }
-BENCHMARK(BM_OverlapSphere);
+BENCHMARK(BM_OverlapSphere)->Repetitions(5)->ComputeStatistics("min", fastest);
 
 }  // namespace
 
