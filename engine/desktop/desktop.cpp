@@ -72,14 +72,16 @@ class Window {
   std::unique_ptr<SceneRenderer> scene_;
   std::unique_ptr<UiRenderer> ui_;
   std::unique_ptr<AudioBackend> audio_;
-  InputMap map_;
+  InputMap map_ = InputMap::defaults();
   ControlFeeder feeder_;
   DeviceState devices_;
   TouchOverlay overlay_;
   DevConsole devConsole_;
   std::vector<SDL_GameController*> pads_;
-  std::vector<int> releaseNextFrame_;  // keys let go in the same frame they went down
-  std::vector<int> mouseReleaseNextFrame_;
+  // Keys and buttons that went down and up between two frames: let go a frame later, so the
+  // game still sees the press.
+  std::vector<int> downThisFrame_, releaseNextFrame_;
+  std::vector<int> mouseDownThisFrame_, mouseReleaseNextFrame_;
   std::vector<Camera*> cameras_;
   std::vector<std::uint8_t> pixels_;
 
@@ -259,21 +261,32 @@ void Window::handleEvent(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT: quit_ = true; break;
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && options_.screenshotFile.empty()) {
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         focused_ = false;
         setCaptured(false);
+        // Keys let go elsewhere never come back as key-ups: start clean when focus returns.
+        devices_.keys.fill(false);
+        devices_.mouseButtons.fill(false);
+        overlay_.releaseAll();
       } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
         focused_ = true;
       }
       break;
     case SDL_KEYDOWN:
       if (devConsole_.open() || e.key.repeat) break;
-      if (e.key.keysym.scancode < DeviceState::kKeys) devices_.keys[e.key.keysym.scancode] = true;
+      if (e.key.keysym.scancode < DeviceState::kKeys) {
+        devices_.keys[e.key.keysym.scancode] = true;
+        downThisFrame_.push_back(e.key.keysym.scancode);
+      }
       if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) setCaptured(false);
       if (e.key.keysym.scancode == SDL_SCANCODE_F12) screenshotKey_ = true;
       break;
     case SDL_KEYUP:
-      if (e.key.keysym.scancode < DeviceState::kKeys) releaseNextFrame_.push_back(e.key.keysym.scancode);
+      if (e.key.keysym.scancode >= DeviceState::kKeys) break;
+      if (std::find(downThisFrame_.begin(), downThisFrame_.end(), e.key.keysym.scancode) != downThisFrame_.end())
+        releaseNextFrame_.push_back(e.key.keysym.scancode);
+      else
+        devices_.keys[e.key.keysym.scancode] = false;
       break;
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;
@@ -286,12 +299,19 @@ void Window::handleEvent(const SDL_Event& e) {
       break;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.which == SDL_TOUCH_MOUSEID) break;
-      if (captured_) devices_.mouseButtons[e.button.button & 7] = true;
+      if (captured_) {
+        devices_.mouseButtons[e.button.button & 7] = true;
+        mouseDownThisFrame_.push_back(e.button.button & 7);
+      }
       else if (e.button.button == SDL_BUTTON_LEFT) pointerDown(toPixels(e.button.x, e.button.y), false, -1);
       break;
     case SDL_MOUSEBUTTONUP:
       if (e.button.which == SDL_TOUCH_MOUSEID) break;
-      mouseReleaseNextFrame_.push_back(e.button.button & 7);
+      if (std::find(mouseDownThisFrame_.begin(), mouseDownThisFrame_.end(), e.button.button & 7) !=
+          mouseDownThisFrame_.end())
+        mouseReleaseNextFrame_.push_back(e.button.button & 7);
+      else
+        devices_.mouseButtons[e.button.button & 7] = false;
       if (!captured_ && e.button.button == SDL_BUTTON_LEFT) pointerUp(toPixels(e.button.x, e.button.y), false, -1);
       break;
     case SDL_FINGERDOWN:
@@ -346,6 +366,8 @@ void Window::pollEvents() {
   releaseNextFrame_.clear();
   for (int b : mouseReleaseNextFrame_) devices_.mouseButtons[static_cast<std::size_t>(b)] = false;
   mouseReleaseNextFrame_.clear();
+  downThisFrame_.clear();
+  mouseDownThisFrame_.clear();
   devices_.clearMotion();
   SDL_Event e;
   while (SDL_PollEvent(&e)) handleEvent(e);
@@ -397,8 +419,10 @@ int Window::run() {
     const float realSeconds = std::chrono::duration<float>(frameStart - last).count();
     last = frameStart;
 
+    if (options_.beforeFrame) options_.beforeFrame(frames);
     pollEvents();
-    const bool running = focused_ || screenshotRun;
+    // Losing focus pauses the game: no frames run and the sounds hold until it comes back.
+    const bool running = focused_;
     audio_->setSuspended(!running);
     if (running) {
       if (devConsole_.open()) feeder_.releaseAll(world_.controls());

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ struct WindowOptions {
   std::filesystem::path fontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   // Shows the touch controls from the start (otherwise the settings decide).
   bool touchControls = false;
+  // Called at the start of every frame with its number (from 0), before the devices are
+  // read: tests and tools push SDL events here to drive the window as a player would.
+  std::function<void(int frame)> beforeFrame;
 };
 
 // Whether a window can be opened here (a display, or SDL's offscreen driver when asked for).

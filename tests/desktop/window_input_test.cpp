@@ -1,0 +1,180 @@
+// The window's devices reach the game: clicks and taps press buttons, keys feed the controls,
+// losing focus pauses. Events are pushed as SDL would deliver them, under the offscreen driver.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "engine/console/console.h"
+#include "engine/core/world.h"
+#include "engine/desktop/desktop.h"
+#include "engine/media/camera.h"
+#include "engine/media/ui.h"
+#include "tests/support/scene_test.h"
+
+namespace dm {
+namespace {
+
+bool glContextAvailable();
+
+class WindowInputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (!glContextAvailable()) GTEST_SKIP() << "no OpenGL 3.3 context can be made here";
+    World& w = scene.world();
+    World::Batch batch(w);
+    w.create("Main Camera").add<Camera>();
+    SceneObject& canvas = w.create("Canvas");
+    canvas.add<Canvas>();
+    SceneObject& start = w.create("StartButton", &canvas);
+    auto& rect = start.add<UiRect>();
+    rect.size = {200.0f, 60.0f};  // centred: on a 320 x 180 window, 89 x 27 pixels round (160, 90)
+    start.add<Image>();
+    button = &start.add<Button>();
+    button->onClick.add([this] { ++clicks; });
+  }
+
+  // Runs `frames` frames, calling `at(frame)` before each.
+  void run(int frames, std::function<void(int)> at) {
+    desktop::WindowOptions options;
+    options.screenshotFile = (dir.path() / "shot.png").string();
+    options.screenshotFrames = frames;
+    options.width = 320;
+    options.height = 180;
+    options.beforeFrame = std::move(at);
+    std::ostringstream out;
+    Console console(scene.world(), out);
+    ASSERT_EQ(desktop::run(scene.world(), console, options), 0);
+  }
+
+  static void mouse(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = x;
+    e.button.y = y;
+    e.button.windowID = 1;
+    SDL_PushEvent(&e);
+  }
+  static void finger(Uint32 type, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = 7;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    SDL_PushEvent(&e);
+  }
+  static void key(Uint32 type, SDL_Scancode sc) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.scancode = sc;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    SDL_PushEvent(&e);
+  }
+  static void window(Uint8 event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    SDL_PushEvent(&e);
+  }
+
+  test::SceneTest scene;
+  test::TempDir dir;
+  Button* button = nullptr;
+  int clicks = 0;
+};
+
+bool glContextAvailable() {
+  static const bool available = [] {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_Window* w = SDL_CreateWindow("probe", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_GLContext c = w ? SDL_GL_CreateContext(w) : nullptr;
+    const bool ok = c != nullptr;
+    if (c) SDL_GL_DeleteContext(c);
+    if (w) SDL_DestroyWindow(w);
+    SDL_Quit();
+    return ok;
+  }();
+  return available;
+}
+
+TEST_F(WindowInputTest, AClickOnAButtonPressesItAndOneThatSlidesOffDoesNot) {
+  run(8, [](int frame) {
+    if (frame == 2) mouse(SDL_MOUSEBUTTONDOWN, 160, 90);
+    if (frame == 3) mouse(SDL_MOUSEBUTTONUP, 165, 92);
+    if (frame == 4) mouse(SDL_MOUSEBUTTONDOWN, 160, 90);
+    if (frame == 5) mouse(SDL_MOUSEBUTTONUP, 300, 10);  // let go away from the button
+    if (frame == 6) mouse(SDL_MOUSEBUTTONDOWN, 20, 170);  // not on any button
+    if (frame == 7) mouse(SDL_MOUSEBUTTONUP, 20, 170);
+  });
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(WindowInputTest, ATapOnAButtonPressesItAndAHiddenButtonTakesNoTaps) {
+  run(8, [this](int frame) {
+    if (frame == 2) finger(SDL_FINGERDOWN, 0.5f, 0.5f);
+    if (frame == 3) finger(SDL_FINGERUP, 0.5f, 0.5f);
+    if (frame == 4) button->object().setActive(false);
+    if (frame == 6) finger(SDL_FINGERDOWN, 0.5f, 0.5f);
+    if (frame == 7) finger(SDL_FINGERUP, 0.5f, 0.5f);
+  });
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(WindowInputTest, KeysFeedTheNamedControlsAtTheNextFrame) {
+  bool forward = false, back = false, tappedN = false;
+  run(8, [&](int frame) {
+    const Controls& c = scene.world().controls();
+    if (frame == 1) key(SDL_KEYDOWN, SDL_SCANCODE_W);
+    if (frame == 2) forward = c.axis("Vertical") == 1.0f;
+    if (frame == 3) {
+      key(SDL_KEYUP, SDL_SCANCODE_W);
+      key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+    }
+    if (frame == 4) back = c.pressedThisFrame("Back") && c.axis("Vertical") == 0.0f;
+    // Down and up between two frames: still seen as a press.
+    if (frame == 5) {
+      key(SDL_KEYDOWN, SDL_SCANCODE_N);
+      key(SDL_KEYUP, SDL_SCANCODE_N);
+    }
+    if (frame == 6) tappedN = c.pressedThisFrame("N");
+  });
+  EXPECT_TRUE(forward);
+  EXPECT_TRUE(back);
+  EXPECT_TRUE(tappedN);
+}
+
+}  // namespace
+}  // namespace dm
+
+namespace dm {
+namespace {
+
+TEST_F(WindowInputTest, LosingFocusPausesTheGameAndLetsGoOfTheControls) {
+  std::uint64_t before = 0, during = 0;
+  bool heldWhilePaused = true;
+  run(12, [&](int frame) {
+    World& w = scene.world();
+    if (frame == 1) key(SDL_KEYDOWN, SDL_SCANCODE_LSHIFT);
+    if (frame == 3) {
+      window(SDL_WINDOWEVENT_FOCUS_LOST);
+      before = w.clock().frameCount;
+    }
+    if (frame == 8) {
+      during = w.clock().frameCount;
+      window(SDL_WINDOWEVENT_FOCUS_GAINED);
+    }
+    if (frame == 10) heldWhilePaused = w.controls().held("Fire2");
+  });
+  EXPECT_EQ(during, before) << "frames ran while the window had no focus";
+  EXPECT_GT(scene.world().clock().frameCount, during);
+  EXPECT_FALSE(heldWhilePaused) << "a key held when focus went must not stay held";
+}
+
+}  // namespace
+}  // namespace dm
