@@ -1,0 +1,244 @@
+// The "GamePlay" scene as content builds it: every mission's lists, street and route end, the
+// buttons' bindings, and the mission table's errors and fallbacks. Also runs the console
+// scripts under tests/scripts/ as a player would play them.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "content/content.h"
+#include "content/gameplay/mission_table.h"
+#include "engine/console/console.h"
+#include "engine/core/world.h"
+#include "engine/media/ui.h"
+#include "engine/nav/navigation.h"
+#include "engine/physics/physics_world.h"
+#include "mission/game_play.h"
+#include "mission/mission_info_handler.h"
+#include "mission/objectives.h"
+#include "progress/keys.h"
+
+namespace dm::content {
+namespace {
+
+std::unique_ptr<World> quietWorld() {
+  WorldOptions options;
+  options.echoLog = false;
+  return std::make_unique<World>(options);
+}
+
+std::size_t errors(const Log& log) {
+  std::size_t n = 0;
+  for (const LogLine& l : log.lines()) n += l.level == LogLevel::Error;
+  return n;
+}
+
+// --- The mission table --------------------------------------------------------------------------
+
+TEST(MissionTable, TheShippedFileLoadsCleanAndIsTheBuiltInTable) {
+  auto w = quietWorld();
+  const MissionTable file = loadMissionTable(std::filesystem::path(dataDir()) / "missions.toml", w->log());
+  EXPECT_EQ(errors(w->log()), 0u);
+  const MissionTable builtin = builtinMissionTable();
+  ASSERT_EQ(file.missions.size(), 18u);
+  for (int m = 0; m < 18; ++m) {
+    const MissionRow &a = file.missions[m], &b = builtin.missions[m];
+    SCOPED_TRACE("mission " + std::to_string(m + 1));
+    EXPECT_EQ(a.start, b.start);
+    EXPECT_EQ(a.yaw, b.yaw);
+    EXPECT_EQ(a.route, b.route);
+    EXPECT_EQ(a.width, b.width);
+    EXPECT_EQ(a.totalZombies, b.totalZombies);
+    EXPECT_EQ(a.requiredDistance, b.requiredDistance);
+    EXPECT_EQ(a.timeLimit, b.timeLimit);
+    EXPECT_EQ(a.missionReward, b.missionReward);
+    EXPECT_EQ(a.bonusReward, b.bonusReward);
+  }
+  EXPECT_EQ(file.storePage, builtin.storePage);
+  EXPECT_EQ(file.moreGames, builtin.moreGames);
+  EXPECT_EQ(file.judgeDelay, builtin.judgeDelay);
+  EXPECT_EQ(file.sideMissionWords, builtin.sideMissionWords);
+}
+
+// The shipped file with one line replaced.
+std::string shippedWith(const std::string& from, const std::string& to) {
+  std::ifstream in(std::filesystem::path(dataDir()) / "missions.toml");
+  std::stringstream s;
+  s << in.rdbuf();
+  std::string text = s.str();
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+TEST(MissionTable, BadEntriesAreReportedAndReplacedBySoundValues) {
+  const MissionRow first = builtinMissionTable().missions[0];
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* logged;
+    std::function<void(const MissionTable&)> check;
+  };
+  const Case cases[] = {
+      {"not TOML", "[[mission]\nstart = ", "is not valid TOML",
+       [](const MissionTable& t) { EXPECT_EQ(t.missions[5].timeLimit, 480.0f); }},
+      {"kill figure that lies", shippedWith("total_zombies = 22", "total_zombies = 20"), "mission 6: total_zombies is 20",
+       [](const MissionTable& t) { EXPECT_EQ(t.missions[5].totalZombies, 22); }},
+      {"distance figure that lies", shippedWith("required_distance = 100", "required_distance = 10"),
+       "the mission needs 100 metres", [](const MissionTable& t) { EXPECT_EQ(t.missions[3].requiredDistance, 100); }},
+      {"negative time limit", shippedWith("time_limit = 150.0", "time_limit = -5"), "mission 1: time_limit must be",
+       [&](const MissionTable& t) { EXPECT_EQ(t.missions[0].timeLimit, first.timeLimit); }},
+      {"route too short", shippedWith("route = 130.0", "route = 50.0"), "too short for 100 metres",
+       [](const MissionTable& t) { EXPECT_EQ(t.missions[3].route, 110.0f); }},
+      {"start of two numbers", shippedWith("start = [0.0, 0.0, 0.0]", "start = [1.0, 2.0]"), "mission 1: start must be",
+       [&](const MissionTable& t) { EXPECT_EQ(t.missions[0].start, first.start); }},
+      {"a reward as text", shippedWith("bonus_reward = 200", "bonus_reward = \"lots\""), "bonus_reward must be",
+       [&](const MissionTable& t) { EXPECT_EQ(t.missions[0].bonusReward, first.bonusReward); }},
+      {"missing missions", "[settings]\nstore_page = \"https://s.example/?id=\"\n", "lists 0 [[mission]] entries",
+       [](const MissionTable& t) {
+         EXPECT_EQ(t.missions.size(), 18u);
+         EXPECT_EQ(t.storePage, "https://s.example/?id=");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Log log;
+    log.setEcho(false);
+    const MissionTable t = parseMissionTable(c.text, "missions.toml", log);
+    EXPECT_TRUE(log.contains(c.logged)) << (log.lines().empty() ? "(no log)" : log.lines().front().text);
+    EXPECT_EQ(t.missions.size(), 18u);
+    c.check(t);
+  }
+}
+
+TEST(MissionTable, AMissingFileIsReportedAndTheBuiltInTablePlays) {
+  Log log;
+  log.setEcho(false);
+  const MissionTable t = loadMissionTable("/nonexistent/missions.toml", log);
+  EXPECT_TRUE(log.contains("cannot be read"));
+  EXPECT_EQ(t.missions.size(), 18u);
+  EXPECT_EQ(t.missions[17].totalZombies, 100);
+}
+
+TEST(MissionTable, ObjectiveTextsTellTheNumbers) {
+  const MissionTable t = builtinMissionTable();
+  EXPECT_EQ(objectiveText(t, 0), "MISSION 1\nKill 2 zombies.");
+  EXPECT_EQ(objectiveText(t, 3), "MISSION 4\nKill 12 zombies.\nAdvance 100 metres down the street.");
+  EXPECT_EQ(objectiveText(t, 10),
+            "MISSION 11\nKill 45 zombies.\nAdvance 250 metres down the street.\nSide mission: kill 9 zombies with "
+            "grenades for the third star and a bonus of 1100.");
+}
+
+// --- The scene ----------------------------------------------------------------------------------
+
+class GamePlayScene : public ::testing::Test {
+ protected:
+  std::unique_ptr<World> w = quietWorld();
+  void SetUp() override { registerContent(*w); }
+  void load(int mission) {
+    w->store().setInt("SelectedLevel", mission);
+    w->loadSceneNow("GamePlay");
+    w->step(1.0f / 60.0f);
+  }
+  SceneObject& obj(const std::string& name) {
+    SceneObject* o = w->findAny(name);
+    EXPECT_NE(o, nullptr) << name;
+    return *o;
+  }
+};
+
+TEST_F(GamePlayScene, EveryMissionIsSetUpFromItsRow) {
+  for (int m = 0; m < 18; ++m) {
+    SCOPED_TRACE("mission index " + std::to_string(m));
+    load(m);
+    EXPECT_EQ(errors(w->log()), 0u) << w->log().lines().back().text;
+    GamePlay& g = *GamePlay::instance;
+    const mission::Objective& rule = *mission::objectiveFor(m);
+    ASSERT_EQ(g.totalZombies.size(), 18u);
+    EXPECT_EQ(g.totalZombies[m], rule.kills);
+    EXPECT_EQ(g.requiredDistance[m], rule.distance);
+    EXPECT_GT(g.levelDetails[m].LevelTime, 0.0f);
+    const glm::vec3 start = obj("PlayerPos" + std::to_string(m)).position();
+    EXPECT_EQ(obj("Player").position(), start);
+    EXPECT_EQ(obj("StartingPosition").position(), start);
+    EXPECT_TRUE(obj("Objectives" + std::to_string(m)).activeInHierarchy());
+    const std::string& panel = obj("Objectives" + std::to_string(m)).get<Text>()->text;
+    EXPECT_NE(panel.find("Kill " + std::to_string(rule.kills) + " "), std::string::npos) << panel;
+    if (rule.hasDistance()) {
+      EXPECT_NE(panel.find(std::to_string(rule.distance) + " metres"), std::string::npos);
+    }
+    if (rule.hasSideMission()) {
+      EXPECT_NE(panel.find("kill " + std::to_string(rule.sideThreshold) + " zombies"), std::string::npos);
+    }
+    SceneObject& root = obj("Levels" + std::to_string(m));
+    EXPECT_FALSE(root.activeInHierarchy());
+    EXPECT_NE(root.get<MissionInfoHandler>(), nullptr);
+    EXPECT_TRUE(w->subsystem<Navigation>().hasMesh());
+
+    // The route's end lies past the objective, over the street, and only on route missions.
+    SceneObject* end = w->findAny("RouteEnd" + std::to_string(m));
+    EXPECT_EQ(end != nullptr, rule.hasDistance());
+    if (end) {
+      EXPECT_GE(glm::distance(end->position(), start), static_cast<float>(rule.distance) + 1.0f);
+      RayHit hit;
+      EXPECT_TRUE(w->subsystem<PhysicsWorld>().raycast(end->position(), {0.0f, -1.0f, 0.0f}, 5.0f, kAllLayers, hit));
+    }
+  }
+}
+
+TEST_F(GamePlayScene, ButtonsReachTheControllersOperations) {
+  load(2);
+  auto tap = [&](const char* name) { EXPECT_TRUE(obj(name).get<Button>()->press()) << name; };
+  tap("ObjectiveDGStart");
+  EXPECT_TRUE(obj("Levels2").activeInHierarchy());
+  tap("PauseButton");
+  EXPECT_TRUE(obj("PauseDG").activeInHierarchy());
+  EXPECT_EQ(w->timeScale(), 0.0f);
+  tap("PauseDGResume");
+  EXPECT_FALSE(obj("PauseDG").activeInHierarchy());
+  GamePlay::instance->LevelCompleted();
+  EXPECT_TRUE(obj("RateUsDG").activeInHierarchy());
+  tap("RateUsDGLater");
+  EXPECT_FALSE(obj("RateUsDG").activeInHierarchy());
+  tap("LevelCompleteDGNext");
+  EXPECT_EQ(w->store().getInt("SelectedLevel"), 3);
+}
+
+TEST_F(GamePlayScene, TheLastMissionsDialogsOfferNoNextMission) {
+  w->store().setInt("UnlockedLevel", 17);
+  load(17);
+  GamePlay::instance->LevelCompleted();
+  EXPECT_TRUE(obj("GameCompleteDG").activeInHierarchy());
+  EXPECT_TRUE(obj("GameCompleteDGMoreGames").get<Button>()->press());
+  EXPECT_EQ(w->device().openedUrls().back(), builtinMissionTable().moreGames);
+  obj("LevelCompleteDGNext").get<Button>()->press();
+  EXPECT_EQ(w->store().getInt("SelectedLevel"), 17);
+}
+
+// --- Console scripts ----------------------------------------------------------------------------
+
+TEST(MissionScripts, EveryScriptPlaysThroughItsExpectations) {
+  const std::filesystem::path dir = std::filesystem::path(dataDir()) / ".." / ".." / "tests" / "scripts";
+  std::vector<std::filesystem::path> scripts;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    if (e.path().extension() == ".txt" && e.path().filename().string().rfind("mission_", 0) == 0)
+      scripts.push_back(e.path());
+  std::sort(scripts.begin(), scripts.end());
+  ASSERT_FALSE(scripts.empty());
+  for (const auto& file : scripts) {
+    SCOPED_TRACE(file.filename().string());
+    auto w = quietWorld();
+    registerContent(*w);
+    w->loadSceneNow("GamePlay");
+    std::ostringstream out, err;
+    Console console(*w, out);
+    registerConsoleCommands(console);
+    std::ifstream script(file);
+    EXPECT_EQ(console.run(script, err), 0) << err.str() << out.str();
+  }
+}
+
+}  // namespace
+}  // namespace dm::content
