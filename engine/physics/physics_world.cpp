@@ -311,8 +311,6 @@ void PhysicsWorld::buildBodyShape(RigidBody& b) {
   b.compoundShape_ = false;
   btCollisionShape* shape = nullptr;
   auto compound = std::make_unique<btCompoundShape>(false, static_cast<int>(b.parts_.size()));
-  bool hasMesh = false;
-  for (Collider* c : b.parts_) hasMesh = hasMesh || (c->shape_ && !c->shape_->isConvex());
   if (b.parts_.size() == 1 && b.parts_[0]->shape_ && b.parts_[0]->center == glm::vec3(0.0f)) {
     shape = b.parts_[0]->shape_.get();
     b.parts_[0]->childIndex_ = 0;
@@ -340,9 +338,6 @@ void PhysicsWorld::buildBodyShape(RigidBody& b) {
     if (!b.empty_) b.empty_ = std::make_unique<btEmptyShape>();
     shape = b.empty_.get();
   }
-  if (hasMesh && !b.isKinematic)
-    world_.errorOnce("physics.meshBody", "RigidBody: a mesh collider cannot tumble; bodies with one stay "
-                                         "kinematic (give moving bodies box, sphere or capsule colliders)");
   b.body_->setCollisionShape(shape);
 }
 
@@ -351,6 +346,8 @@ void PhysicsWorld::rebuildBody(RigidBody& b) {
   btRigidBody& body = *b.body_;
   if (body.isInWorld()) dynamics_->removeRigidBody(&body);
   buildBodyShape(b);
+  // A triangle mesh cannot tumble: a body with one is always simulated as kinematic (the gore
+  // rig's proxy switches to dynamic and straight back; nothing is lost by ignoring that).
   bool hasMesh = false;
   for (Collider* c : b.parts_) hasMesh = hasMesh || (c->shape_ && !c->shape_->isConvex());
   const bool kinematic = b.isKinematic || hasMesh;

@@ -72,6 +72,39 @@ TEST_F(Queries, TextureCoordinateOfARayHitOnAQuad) {
   EXPECT_FALSE(mesh.setMesh(m));
 }
 
+TEST_F(Queries, BakedMeshOnAKinematicProxyIsFoundOnlyByItsLayer) {
+  // The gore rig's proxy: a kinematic body carrying a mesh collider on "noCollision",
+  // given a freshly baked mesh before each ray and emptied after.
+  floor();
+  SceneObject& proxy = world->create("Proxy");
+  proxy.setLayer(layerNamed("noCollision"));
+  proxy.setPosition({0, 1, 0});
+  auto& mesh = proxy.add<MeshCollider>();
+  RigidBody& b = body(proxy, true);
+  TriangleMesh m;
+  m.vertices = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+  m.textureCoords = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  m.indices = {0, 1, 2, 0, 2, 3};
+  ASSERT_TRUE(mesh.setMesh(m));
+  b.setKinematic(false);  // asked to tumble: a mesh body stays put
+  steps(10);
+  EXPECT_EQ(proxy.position(), glm::vec3(0, 1, 0));
+  b.setKinematic(true);
+  RayHit hit;
+  EXPECT_FALSE(physics->raycast({0.5f, 1.5f, 2}, {0, 0, -1}, 5, ~layerBit(layerNamed("noCollision")), hit));
+  ASSERT_TRUE(physics->raycast({0.5f, 1.5f, 2}, {0, 0, -1}, 5, layerBit(layerNamed("noCollision")), hit));
+  EXPECT_EQ(hit.body, &b);
+  EXPECT_NEAR(hit.textureCoord.x, 0.75f, 1e-4f);
+  EXPECT_NEAR(hit.textureCoord.y, 0.75f, 1e-4f);
+  // Nothing collides with it: a box dropped on it falls through to the floor.
+  SceneObject& crate = box("Crate", {0, 3, 0}, {0.5f, 0.5f, 0.5f});
+  body(crate);
+  steps(100);
+  EXPECT_NEAR(crate.position().y, 0.25f, 0.05f);
+  mesh.clearMesh();
+  EXPECT_FALSE(physics->raycast({0.5f, 1.5f, 2}, {0, 0, -1}, 5, kAllLayers, hit));
+}
+
 TEST_F(Queries, LayerMasksFilterBothWays) {
   const int players = layerNamed("TestPlayers");
   const int ghosts = layerNamed("TestGhosts");
