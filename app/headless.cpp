@@ -33,8 +33,8 @@ int runHeadless(World& world, Console& console, const Options& options, std::ost
     }
     return console.run(script, err);
   }
-  const int frames = options.frames >= 0 ? options.frames : 600;
-  for (int i = 0; i < frames && !world.device().quitRequested(); ++i) console.stepFrame();
+  if (options.frames < 0) return content::runMissionDemo(world, console);
+  for (int i = 0; i < options.frames && !world.device().quitRequested(); ++i) console.stepFrame();
   console.execute("hash");
   out.flush();
   return 0;

@@ -16,8 +16,8 @@ namespace dm::app {
 // Loads the starting scene. Returns false (with a message on err) when it does not exist.
 bool enterStartScene(World& world, const Options& options, std::ostream& err);
 
-// Runs the headless game: the script if one was given, otherwise `frames` frames (or the
-// content's own demo run). Returns the process exit code.
+// Runs the headless game: the script if one was given, otherwise `frames` frames and the
+// state hash, or with no --frames the content's demo run of mission 1. Returns the exit code.
 int runHeadless(World& world, Console& console, const Options& options, std::ostream& out, std::ostream& err);
 
 }  // namespace dm::app

@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
 
   if (!dm::app::enterStartScene(world, *options, std::cerr)) return 2;
   dm::Console console(world, std::cout, options->frameTime);
+  dm::content::registerConsoleCommands(console);
   if (headless) return dm::app::runHeadless(world, console, *options, std::cout, std::cerr);
 
   dm::desktop::WindowOptions window;
