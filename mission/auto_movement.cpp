@@ -15,8 +15,9 @@ void AutoMovement::setTurning(bool on) {
 void AutoMovement::MoveTowardPos(SceneObject* newDestinatin) {
   NavAgent* a = agent.get();
   if (!newDestinatin || !a) {
-    world().log().error(std::string("AutoMovement: MoveTowardPos needs ") +
-                        (a ? "a destination object" : "the agent field set") + "; the player stays");
+    world().errorOnce(a ? "AutoMovement.destination" : "AutoMovement.agent",
+                      std::string("AutoMovement: MoveTowardPos needs ") +
+                          (a ? "a destination object" : "the agent field set") + "; the player stays");
     return;
   }
   if (!GoGo.empty()) {

@@ -14,7 +14,7 @@ void showNumber(Text* text, int value, std::string_view suffix) {
   auto [end, ec] = std::to_chars(buffer, buffer + 16, value);
   (void)ec;  // 16 characters always hold an int
   const std::size_t n = std::min(suffix.size(), sizeof(buffer) - 16);
-  std::memcpy(end, suffix.data(), n);
+  if (n > 0) std::memcpy(end, suffix.data(), n);
   showText(text, std::string_view(buffer, static_cast<std::size_t>(end - buffer) + n));
 }
 

@@ -245,6 +245,10 @@ void buildGamePlayScene(World& w, const MissionTable& table) {
     game.requiredDistance.push_back(row.requiredDistance);
     game.levelDetails.push_back({row.timeLimit});
 
+    // The mission's own content (its spawner goes here) wakes when the mission starts. A
+    // mission without a route is judged when its wave is over: the spawner's WaveComplete
+    // binds to GamePlay.DelayLevelComplete with table.judgeDelay. A route mission is judged
+    // at the route's end instead, so its wave does not bind it.
     SceneObject& root = w.create("Levels" + index);
     root.setPositionAndRotation(row.start, yawRotation(row.yaw));
     auto& info = root.add<MissionInfoHandler>();
