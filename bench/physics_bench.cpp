@@ -74,16 +74,24 @@ struct Field {
       z.add<dm::RigidBody>().isKinematic = true;
     }
     // Shots from eye height across the field, in every direction.
+    // (Made below, after a second of steps: a running game's broadphase is settled.)
     for (int i = 0; i < 1024; ++i) {
       origins.push_back({random.range(-30.0f, 30.0f), 1.6f, random.range(-30.0f, 30.0f)});
       const float a = random.range(0.0f, 6.2831853f);
       directions.push_back(glm::normalize(glm::vec3(std::cos(a), random.range(-0.1f, 0.1f), std::sin(a))));
     }
   }
+  void settle() {
+    for (int i = 0; i < 50; ++i) world->step(0.02f);
+  }
 };
 
 Field& field() {
-  static Field f;
+  static Field f = [] {
+    Field made;
+    made.settle();
+    return made;
+  }();
   return f;
 }
 
