@@ -218,7 +218,7 @@ void buildGamePlayScene(World& w, const MissionTable& table) {
   auto& stepSound = steps.add<AudioSource>();
   stepSound.clip = {"footsteps_loop", 0.8f};
   stepSound.loop = true;
-  stepSound.playOnStart = true;
+  stepSound.playOnShow = true;
   steps.setActive(false);
   walk.footsteps = &steps;
   SceneObject& cameraObject = w.create("Camera", &player);

@@ -90,6 +90,12 @@ SceneObject* SceneObject::findDescendant(std::string_view name) const {
 
 void SceneObject::markTransformChanged() { ++world_->transformEpoch_; }
 
+void SceneObject::setLayer(int layer) {
+  if (layer_ == layer) return;
+  layer_ = layer;
+  markTransformChanged();
+}
+
 void SceneObject::setLocalPosition(const glm::vec3& p) {
   localPosition_ = p;
   markTransformChanged();

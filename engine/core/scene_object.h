@@ -40,7 +40,7 @@ class SceneObject {
   void setTag(std::string tag) { tag_ = std::move(tag); }
   bool hasTag(std::string_view tag) const { return tag_ == tag; }
   int layer() const { return layer_; }
-  void setLayer(int layer) { layer_ = layer; }
+  void setLayer(int layer);  // bumps the transform epoch, so colliders refilter at once
 
   // Showing and hiding: activates or deactivates the subtree (its components' moments, its
   // routines stop when it goes inactive).

@@ -46,8 +46,8 @@ void AudioSource::stop() {
 void AudioSource::pause() { paused_ = true; }
 void AudioSource::unpause() { paused_ = false; }
 
-void AudioSource::onStart() {
-  if (playOnStart) play();
+void AudioSource::onActivate() {
+  if (playOnShow) play();
 }
 
 void AudioSource::onFrame() {

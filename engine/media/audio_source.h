@@ -19,7 +19,7 @@ class AudioSource : public Component {
   float volume = 1.0f;
   float pitch = 1.0f;
   bool loop = false;
-  bool playOnStart = false;
+  bool playOnShow = false;  // plays from the start each time the object is shown (footstep loops)
   bool spatial = false;  // heard from the object's position
 
   void play();
@@ -30,7 +30,7 @@ class AudioSource : public Component {
   bool isPlaying() const { return playing_ && !paused_; }
   float time() const { return time_; }
 
-  void onStart() override;
+  void onActivate() override;
   void onFrame() override;
   void onDeactivate() override { stop(); }
 

@@ -138,3 +138,22 @@ TEST(UiRect, AnchorsPlaceBoxesAtEdgesAndCorners) {
   stretch.size = {0, 0};
   EXPECT_EQ(stretch.place({0, 0, 800, 600}), glm::vec4(0, 0, 800, 600));
 }
+
+TEST(AudioSource, PlayOnShowStartsAgainEachTimeTheObjectIsShown) {
+  SceneTest t(0.1f);
+  SceneObject& steps = t.make("footsteps");
+  auto& src = steps.add<AudioSource>();
+  src.clip = {"footsteps_loop", 0.8f};
+  src.loop = true;
+  src.playOnShow = true;
+  steps.setActive(false);
+  t.frames(1);
+  for (int walk = 0; walk < 2; ++walk) {
+    steps.setActive(true);
+    t.frames(2);
+    EXPECT_TRUE(src.isPlaying()) << "walk " << walk;
+    steps.setActive(false);
+    EXPECT_FALSE(src.isPlaying());
+  }
+  EXPECT_EQ(t.world().audio().history().size(), 2u);
+}
