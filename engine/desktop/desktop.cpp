@@ -91,12 +91,15 @@ class Window {
   bool focused_ = true;
   bool touchSeen_ = false;
   bool screenshotKey_ = false;
+  bool settingsDirty_ = false;
+  bool settingsUnreadable_ = false;  // a broken file is the player's to fix: never saved over
   UiRenderer::Hit pressedHit_;  // the button or slider a pointer went down on
   bool pressing_ = false;
   std::int64_t pressingFinger_ = -1;
 };
 
 Window::~Window() {
+  if (settingsDirty_ && !settingsUnreadable_) saveSettings(options_.dataDir, settings_, world_.log());
   audio_.reset();
   ui_.reset();
   scene_.reset();
@@ -108,7 +111,7 @@ Window::~Window() {
 }
 
 bool Window::open(std::string& error) {
-  settings_ = loadSettings(options_.dataDir, world_.log());
+  settings_ = loadSettings(options_.dataDir, world_.log(), &settingsUnreadable_);
   if (options_.width > 0) settings_.width = options_.width;
   if (options_.height > 0) settings_.height = options_.height;
   for (const auto& [input, control] : settings_.bindings) {
@@ -271,6 +274,13 @@ void Window::handleEvent(const SDL_Event& e) {
       } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
         focused_ = true;
       }
+      // A window the player resized opens at that size next time (not a test's forced size).
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !settings_.fullscreen && options_.width == 0 &&
+          options_.screenshotFile.empty()) {
+        settings_.width = e.window.data1;
+        settings_.height = e.window.data2;
+        settingsDirty_ = true;
+      }
       break;
     case SDL_KEYDOWN:
       if (devConsole_.open() || e.key.repeat) break;
@@ -280,6 +290,11 @@ void Window::handleEvent(const SDL_Event& e) {
       }
       if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) setCaptured(false);
       if (e.key.keysym.scancode == SDL_SCANCODE_F12) screenshotKey_ = true;
+      if (e.key.keysym.scancode == SDL_SCANCODE_F11) {
+        settings_.fullscreen = !settings_.fullscreen;
+        SDL_SetWindowFullscreen(window_, settings_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        if (!settingsUnreadable_) saveSettings(options_.dataDir, settings_, world_.log());
+      }
       break;
     case SDL_KEYUP:
       if (e.key.keysym.scancode >= DeviceState::kKeys) break;

@@ -89,15 +89,19 @@ std::string formatSettings(const Settings& s) {
   return o.str();
 }
 
-Settings loadSettings(const std::filesystem::path& dataDir, Log& log) {
+Settings loadSettings(const std::filesystem::path& dataDir, Log& log, bool* unreadable) {
   Settings s;
+  if (unreadable) *unreadable = false;
   if (dataDir.empty()) return s;
   const auto file = dataDir / "settings.toml";
   std::ifstream in(file);
   if (!in) {
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) saveSettings(dataDir, s, log);
-    else log.error("settings: cannot read " + file.string() + "; using the defaults");
+    else {
+      log.error("settings: cannot read " + file.string() + "; using the defaults");
+      if (unreadable) *unreadable = true;
+    }
     return s;
   }
   std::stringstream text;
@@ -107,6 +111,7 @@ Settings loadSettings(const std::filesystem::path& dataDir, Log& log) {
   if (!parseSettings(text.str(), parsed, problems)) {
     log.error("settings: " + file.string() + " " + problems.front() +
               "; using the defaults (fix the file or delete it to start again)");
+    if (unreadable) *unreadable = true;
     return s;
   }
   for (const std::string& p : problems) log.warning("settings: " + file.string() + ": " + p);

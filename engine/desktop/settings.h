@@ -41,7 +41,9 @@ std::string formatSettings(const Settings& s);
 
 // Loads `<dataDir>/settings.toml`, logging problems; writes the defaults when it is missing.
 // An empty dataDir gives the defaults and touches no file.
-Settings loadSettings(const std::filesystem::path& dataDir, Log& log);
+// `unreadable` is set when the file exists but could not be used: then nothing should be saved
+// over it until the player has fixed or removed it.
+Settings loadSettings(const std::filesystem::path& dataDir, Log& log, bool* unreadable = nullptr);
 bool saveSettings(const std::filesystem::path& dataDir, const Settings& s, Log& log);
 
 }  // namespace dm::desktop

@@ -53,8 +53,10 @@ TEST(Settings, ABrokenFileGivesDefaultsAnErrorWithItsLineAndIsLeftAlone) {
   test::SceneTest scene;
   const std::string broken = "[window]\nwidth = 1600\nheight = = 900\n";
   write(dir.path() / "settings.toml", broken);
-  const Settings s = loadSettings(dir.path(), scene.world().log());
+  bool unreadable = false;
+  const Settings s = loadSettings(dir.path(), scene.world().log(), &unreadable);
   EXPECT_EQ(s, Settings{});
+  EXPECT_TRUE(unreadable) << "the window must know not to save over it";
   const std::string log = logged(scene.world());
   EXPECT_NE(log.find("line 3"), std::string::npos) << log;
   EXPECT_NE(log.find("using the defaults"), std::string::npos) << log;
