@@ -62,7 +62,10 @@ void DrawList::build(const std::vector<MeshRenderer*>& renderers, unsigned culli
     inst.model = model;
     inst.normal0 = glm::vec4(normal[0], s.capsuleRadius);
     inst.normal1 = glm::vec4(normal[1], s.capsuleShift);
-    inst.normal2 = glm::vec4(normal[2], 0.0f);
+    // Pictures on boxes and planes repeat every kTileMetres of world space.
+    constexpr float kTileMetres = 2.0f;
+    const bool tiles = r->shape == ShapeKind::Box || r->shape == ShapeKind::Plane;
+    inst.normal2 = glm::vec4(normal[2], tiles ? 1.0f / kTileMetres : 0.0f);
     inst.color = r->material.color;
     batchFor(key).instances.push_back(inst);
   }

@@ -30,7 +30,7 @@ struct Instance {
   glm::mat4 model;
   glm::vec4 normal0;  // normal matrix columns; .w of 0 and 1: capsule radius and shift
   glm::vec4 normal1;
-  glm::vec4 normal2;
+  glm::vec4 normal2;  // .w: picture repeats per metre (boxes, planes), 0: the shape's own uvs
   glm::vec4 color;
 };
 static_assert(sizeof(Instance) == 128, "the instance layout is read by the vertex shader");

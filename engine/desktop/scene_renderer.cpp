@@ -39,6 +39,7 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
+out float vTiling;
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
   // Capsules: the unit hemispheres take the radius, then part along y by the cylinder length.
@@ -48,6 +49,7 @@ void main() {
   vNormal = mat3(iNormal0.xyz, iNormal1.xyz, iNormal2.xyz) * aNormal;
   vUv = aUv;
   vColor = iColor;
+  vTiling = iNormal2.w;
   gl_Position = uViewProj * world;
 }
 )";
@@ -57,6 +59,7 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
+in float vTiling;
 uniform sampler2D uTexture;
 uniform sampler2D uDetail;
 uniform int uUnlit;
@@ -73,7 +76,14 @@ uniform vec4 uFogColor;
 uniform vec2 uFogRange;
 out vec4 fragColor;
 void main() {
-  vec4 base = texture(uTexture, vUv) * vColor;
+  // Boxes and planes tile their picture over the world (walls, roads) instead of stretching
+  // one copy over the whole face; the detail layer keeps the object's own coordinates.
+  vec2 uv = vUv;
+  if (vTiling > 0.0) {
+    vec3 a = abs(normalize(vNormal));
+    uv = (a.y > 0.5 ? vWorld.xz : (a.x > a.z ? vWorld.zy : vWorld.xy)) * vTiling;
+  }
+  vec4 base = texture(uTexture, uv) * vColor;
   vec4 detail = texture(uDetail, vUv);
   base.rgb = mix(base.rgb, detail.rgb, detail.a);
   vec3 rgb = base.rgb;
