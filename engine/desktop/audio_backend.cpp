@@ -116,7 +116,10 @@ void AudioBackend::applyPause() {
     ALint state = 0;
     alGetSourcei(v.source, AL_SOURCE_STATE, &state);
     if (hold && state == AL_PLAYING) alSourcePause(v.source);
-    if (!hold && state == AL_PAUSED) alSourcePlay(v.source);
+    if (!hold && state == AL_PAUSED) {
+      auto* src = static_cast<AudioSource*>(HandleTable<Component>::instance().resolve(v.owner));
+      if (!src || !src->isPaused()) alSourcePlay(v.source);  // a source paused on its own stays so
+    }
   }
 }
 
@@ -164,11 +167,23 @@ void AudioBackend::update(World& world) {
   for (Voice& v : voices_) {
     if (!v.busy || v.owner.generation == 0) continue;
     auto* src = static_cast<AudioSource*>(HandleTable<Component>::instance().resolve(v.owner));
+    if (src && src->isPaused()) {
+      // Paused on its own (not the global pause): hold the voice where it is.
+      ALint state = 0;
+      alGetSourcei(v.source, AL_SOURCE_STATE, &state);
+      if (state == AL_PLAYING) alSourcePause(v.source);
+      continue;
+    }
     if (!src || !src->isPlaying()) {
       alSourceStop(v.source);
       v.busy = false;
       v.owner = {};
       continue;
+    }
+    {
+      ALint state = 0;
+      alGetSourcei(v.source, AL_SOURCE_STATE, &state);
+      if (state == AL_PAUSED && !worldPaused_ && !suspended_) alSourcePlay(v.source);
     }
     alSourcef(v.source, AL_GAIN, std::max(src->volume, 0.0f));
     alSourcef(v.source, AL_PITCH, std::clamp(src->pitch, 0.05f, 4.0f));

@@ -28,6 +28,7 @@ class AudioSource : public Component {
   void pause();
   void unpause();
   bool isPlaying() const { return playing_ && !paused_; }
+  bool isPaused() const { return playing_ && paused_; }  // holds its place; unpause() goes on
   float time() const { return time_; }
 
   void onActivate() override;
