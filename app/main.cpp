@@ -30,6 +30,14 @@ int main(int argc, char** argv) {
   dm::content::registerConsoleCommands(console);
   if (headless) return dm::app::runHeadless(world, console, *options, std::cout, std::cerr);
 
+  // A script in window mode runs first, before the window opens: it sets a scene up for a look
+  // or a screenshot (tap the start button, walk somewhere).
+  if (!options->script.empty()) {
+    dm::app::Options scriptOnly = *options;
+    if (int scriptCode = dm::app::runHeadless(world, console, scriptOnly, std::cout, std::cerr); scriptCode != 0)
+      return scriptCode;
+  }
+
   dm::desktop::WindowOptions window;
   window.dataDir = options->dataDir;
   window.screenshotFile = options->screenshot;
