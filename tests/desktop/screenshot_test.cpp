@@ -7,12 +7,14 @@
 #include <cstdlib>
 #include <set>
 
+#include "content/content.h"
 #include "engine/console/console.h"
 #include "engine/core/world.h"
 #include "engine/desktop/desktop.h"
 #include "engine/media/camera.h"
 #include "engine/media/renderer.h"
 #include "engine/media/ui.h"
+#include "tests/desktop/gl_probe.h"
 #include "tests/support/scene_test.h"
 
 // Mesa and the display libraries keep allocations to the end of the process on purpose.
@@ -23,23 +25,6 @@ namespace {
 
 const glm::vec4 kSkyBlue{48 / 255.0f, 46 / 255.0f, 219 / 255.0f, 1.0f};
 const glm::vec4 kSkyDusk{226 / 255.0f, 143 / 255.0f, 118 / 255.0f, 1.0f};
-
-bool glContextAvailable() {
-  static const bool available = [] {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_Window* w = SDL_CreateWindow("probe", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    SDL_GLContext c = w ? SDL_GL_CreateContext(w) : nullptr;
-    const bool ok = c != nullptr;
-    if (c) SDL_GL_DeleteContext(c);
-    if (w) SDL_DestroyWindow(w);
-    SDL_Quit();
-    return ok;
-  }();
-  return available;
-}
 
 struct Picture {
   int width = 0, height = 0;
@@ -55,6 +40,17 @@ bool near(glm::ivec3 pixel, const glm::vec4& colour, int tolerance = 3) {
                         static_cast<int>(colour.b * 255.0f + 0.5f)};
   const glm::ivec3 d = glm::abs(pixel - want);
   return d.x <= tolerance && d.y <= tolerance && d.z <= tolerance;
+}
+
+// How many different colours a coarse grid over the picture finds: a blank picture has one.
+std::size_t distinctColours(const Picture& p) {
+  std::set<int> colours;
+  for (int y = 0; y < p.height; y += 3)
+    for (int x = 0; x < p.width; x += 3) {
+      const glm::ivec3 c = p.at(x, y);
+      colours.insert((c.x << 16) | (c.y << 8) | c.z);
+    }
+  return colours.size();
 }
 
 class ScreenshotTest : public ::testing::Test {
@@ -137,13 +133,7 @@ TEST_F(ScreenshotTest, StreetShowsTheSkyColourAndIsNotBlank) {
     ASSERT_EQ(p.height, 180);
     EXPECT_TRUE(near(p.at(160, 2), sky)) << "sky pixel " << p.at(160, 2).x << "," << p.at(160, 2).y << ","
                                           << p.at(160, 2).z;
-    std::set<int> colours;
-    for (int y = 0; y < p.height; y += 3)
-      for (int x = 0; x < p.width; x += 3) {
-        const glm::ivec3 c = p.at(x, y);
-        colours.insert((c.x << 16) | (c.y << 8) | c.z);
-      }
-    EXPECT_GT(colours.size(), 20u) << "the picture is nearly one colour";
+    EXPECT_GT(distinctColours(p), 20u) << "the picture is nearly one colour";
     // The ground in the lower middle is not sky.
     EXPECT_FALSE(near(p.at(160, 175), sky, 10));
   }
@@ -190,6 +180,23 @@ TEST_F(ScreenshotTest, UiImageAnchoredToTheCornerFollowsTheWindowShape) {
   EXPECT_TRUE(near(p.at(399 - 5, 199 - 5), {0, 1, 0, 1})) << "badge missing from the corner";
   EXPECT_TRUE(near(p.at(399 - 18, 199 - 18), {0, 1, 0, 1}));
   EXPECT_FALSE(near(p.at(399 - 24, 199 - 24), {0, 1, 0, 1})) << "badge not scaled with the height";
+}
+
+// The game itself: mission 1's gameplay scene after its start button, as `./play` shows it.
+TEST_F(ScreenshotTest, GameplaySceneShowsOneOfTheTwoSkiesOnceTheMissionStarts) {
+  World& w = scene().world();
+  content::registerContent(w);
+  ASSERT_TRUE(w.loadSceneNow("GamePlay"));
+  scene().frames(1);
+  SceneObject* start = w.find("ObjectiveDGStart");
+  ASSERT_NE(start, nullptr);
+  ASSERT_TRUE(start->get<Button>()->press());
+  scene().frames(2);
+  const Picture p = render(3);
+  ASSERT_EQ(p.width, 320);
+  const glm::ivec3 sky = p.at(160, 2);
+  EXPECT_TRUE(near(sky, kSkyBlue) || near(sky, kSkyDusk)) << "sky pixel " << sky.x << "," << sky.y << "," << sky.z;
+  EXPECT_GT(distinctColours(p), 20u) << "the picture is nearly one colour";
 }
 
 }  // namespace

@@ -10,12 +10,11 @@
 #include "engine/desktop/desktop.h"
 #include "engine/media/camera.h"
 #include "engine/media/ui.h"
+#include "tests/desktop/gl_probe.h"
 #include "tests/support/scene_test.h"
 
 namespace dm {
 namespace {
-
-bool glContextAvailable();
 
 class WindowInputTest : public ::testing::Test {
  protected:
@@ -85,23 +84,6 @@ class WindowInputTest : public ::testing::Test {
   Button* button = nullptr;
   int clicks = 0;
 };
-
-bool glContextAvailable() {
-  static const bool available = [] {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_Window* w = SDL_CreateWindow("probe", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    SDL_GLContext c = w ? SDL_GL_CreateContext(w) : nullptr;
-    const bool ok = c != nullptr;
-    if (c) SDL_GL_DeleteContext(c);
-    if (w) SDL_DestroyWindow(w);
-    SDL_Quit();
-    return ok;
-  }();
-  return available;
-}
 
 TEST_F(WindowInputTest, AClickOnAButtonPressesItAndOneThatSlidesOffDoesNot) {
   run(8, [](int frame) {
