@@ -72,6 +72,7 @@ void GamePlay::show(const ObjectRef& object, bool shown, const char* field) {
 
 void GamePlay::onCreate() {
   instance = this;
+  focusLossesSeen_ = world().device().focusLosses();
   const int stored = store().getInt(keys::kSelectedLevel);
   SelectedLevels = stored;
   if (stored < 0 || stored > keys::kLastMission) {
@@ -118,6 +119,12 @@ void GamePlay::onStart() {
 }
 
 void GamePlay::onFrame() {
+  // A player who leaves the window mid-mission comes back to the pause dialog, not to a fight
+  // already under way.
+  if (const std::uint64_t losses = world().device().focusLosses(); losses != focusLossesSeen_) {
+    focusLossesSeen_ = losses;
+    if (timecheck && world().timeScale() > 0.0f) Pause();
+  }
   const Store& s = store();
   const int kills = s.getInt(keys::kTotalKilledZombies);
   showNumber(ZombieCounter.get(), kills + s.getInt(keys::kKilledByBarrel) + s.getInt(keys::kKilledByGrenade));

@@ -104,6 +104,7 @@ class GamePlay : public Component {
   void reportComplete();
   void reportFail();
   void show(const ObjectRef& object, bool shown, const char* field);
+  std::uint64_t focusLossesSeen_ = 0;  // the window's focus losses already answered with a pause
 };
 
 // Parses "#RRGGBB" or "#RRGGBBAA" into a colour with channels 0 to 1.

@@ -266,6 +266,7 @@ void Window::handleEvent(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         focused_ = false;
+        world_.device().focusLost();
         setCaptured(false);
         // Keys let go elsewhere never come back as key-ups: start clean when focus returns.
         devices_.keys.fill(false);

@@ -3,6 +3,7 @@
 // back end installs the desktop's opener.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,11 @@ class Device {
   std::string packageId = "com.deadmile.game";
   bool internetReachable = true;  // a setting: what the device reports
 
+  // The window lost the player's attention (another window, a phone call). Counted, so the
+  // game can notice a loss that happened between two of its frames.
+  void focusLost() { ++focusLosses_; }
+  std::uint64_t focusLosses() const { return focusLosses_; }
+
   void requestQuit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
 
@@ -33,6 +39,7 @@ class Device {
   std::vector<std::string> opened_;
   std::function<bool(const std::string&)> opener_;
   bool quitRequested_ = false;
+  std::uint64_t focusLosses_ = 0;
 };
 
 bool isWebAddress(std::string_view url);

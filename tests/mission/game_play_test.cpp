@@ -208,6 +208,23 @@ TEST_F(GamePlayTest, RateUsOpensThisGamesStorePageAndLinksOpenTheirAddress) {
 
 // --- Pause and the scheduled judgement -----------------------------------------------------------
 
+TEST_F(GamePlayTest, LosingTheWindowMidMissionPausesOnlyARunningMission) {
+  build();
+  world().device().focusLost();  // on the objective panel: nothing to pause yet
+  frames(1);
+  EXPECT_FALSE(shown("PauseDG"));
+  game->StartGame();
+  frames(1);
+  world().device().focusLost();
+  frames(1);
+  EXPECT_TRUE(shown("PauseDG"));
+  EXPECT_FLOAT_EQ(world().timeScale(), 0.0f);
+  game->Resume();
+  frames(3);  // the same loss is answered once
+  EXPECT_FALSE(shown("PauseDG"));
+  EXPECT_FLOAT_EQ(world().timeScale(), 1.0f);
+}
+
 TEST_F(GamePlayTest, PauseDelaysAScheduledJudgementByItsLength) {
   build();
   game->StartGame();
