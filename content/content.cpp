@@ -5,6 +5,7 @@
 
 #include "content/gameplay/gameplay_scene.h"
 #include "content/gameplay/mission_table.h"
+#include "content/props/street.h"
 #include "engine/core/world.h"
 
 namespace dm::content {
@@ -18,6 +19,9 @@ void registerContent(World& world) {
 
   // Build order. Until the menus exist the gameplay scene is the first scene of the build.
   world.scenes().add("GamePlay", [missions](World& w) { buildGamePlayScene(w, *missions); });
+
+  // Templates spawned during play.
+  props::defineZombieFigure(world.templates());
 }
 
 }  // namespace dm::content

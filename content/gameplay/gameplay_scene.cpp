@@ -1,14 +1,15 @@
 #include "content/gameplay/gameplay_scene.h"
 
+#include <cstdint>
 #include <string>
 
 #include "ads/fire_base_handler.h"
+#include "content/props/street.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/math/math.h"
 #include "engine/media/audio_source.h"
 #include "engine/media/camera.h"
-#include "engine/media/renderer.h"
 #include "engine/media/ui.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/nav/navigation.h"
@@ -37,16 +38,7 @@ const glm::vec4 kDim{0.0f, 0.0f, 0.0f, 0.6f};
 const glm::vec4 kPanel{0.12f, 0.12f, 0.14f, 0.95f};
 const glm::vec4 kButton{0.55f, 0.12f, 0.10f, 1.0f};
 const glm::vec4 kGold{1.0f, 0.82f, 0.25f, 1.0f};
-const glm::vec4 kAsphalt{0.22f, 0.22f, 0.24f, 1.0f};
-const glm::vec4 kPavement{0.42f, 0.41f, 0.40f, 1.0f};
-const glm::vec4 kBrick[3] = {{0.45f, 0.30f, 0.26f, 1.0f}, {0.36f, 0.36f, 0.40f, 1.0f}, {0.50f, 0.45f, 0.36f, 1.0f}};
-
-// --- Street layout (metres) ----------------------------------------------------------------
-constexpr float kBehindStart = 20.0f;   // street behind the start point, so the player is not at a wall
-constexpr float kPavementWidth = 3.0f;
-constexpr float kBuildingDepth = 10.0f;
-constexpr float kBuildingLength = 18.0f;  // along the street; a 2 m alley between neighbours
-constexpr float kBuildingGap = 2.0f;
+// --- Route's end (metres; the street's own look is tuned in content/props/street.cpp) ---------
 constexpr float kRouteEndPast = 4.0f;   // the end trigger sits this far past the required distance
 constexpr float kRouteEndDepth = 3.0f;
 
@@ -114,49 +106,21 @@ void bindRestartAndMenu(World& w, const std::string& dialogName, GamePlay& game,
 
 // --- World helpers -------------------------------------------------------------------------
 
-SceneObject& block(World& w, const std::string& name, SceneObject& parent, glm::vec3 centre, glm::vec3 size,
-                   glm::vec4 colour, bool solid = true) {
-  SceneObject& o = w.create(name, &parent);
-  o.setLocalPosition(centre);
-  auto& r = o.add<MeshRenderer>();
-  r.shape = ShapeKind::Box;
-  r.size = size;
-  r.material.color = colour;
-  if (solid) o.add<BoxCollider>().size = size;
-  return o;
-}
-
 glm::quat yawRotation(float yaw) { return math::fromEuler({0.0f, yaw, 0.0f}); }
 
-// The selected mission's street: asphalt with pavements, building fronts with alleys on both
-// sides, closed at both ends so the route is the only way on. Built in the street's own axes:
-// the start at the origin, forward down -Z.
+// The selected mission's street: roadway, pavements, building rows with alleys, lamps, parked
+// cars and barrels, closed at both ends so the route is the only way on, and the route's end
+// marked where its trigger stands. Built in the street's own axes: the start at the origin,
+// forward down -Z. The street's seed is the mission's, so each mission keeps its own street.
 void buildStreet(World& w, int m, const MissionRow& row) {
   SceneObject& street = w.create("Street" + std::to_string(m));
   street.setPositionAndRotation(row.start, yawRotation(row.yaw));
-  const float length = row.route + kBehindStart + kRouteEndPast + kRouteEndDepth;
-  const float midZ = kBehindStart - length * 0.5f;
-  const float half = row.width * 0.5f;
-  block(w, "Road", street, {0.0f, -0.5f, midZ}, {row.width - 2.0f * kPavementWidth, 1.0f, length}, kAsphalt);
-  block(w, "PavementLeft", street, {-half + kPavementWidth * 0.5f, -0.45f, midZ}, {kPavementWidth, 1.0f, length},
-        kPavement);
-  block(w, "PavementRight", street, {half - kPavementWidth * 0.5f, -0.45f, midZ}, {kPavementWidth, 1.0f, length},
-        kPavement);
-
-  // Building fronts; heights follow a fixed pattern per street so every run looks the same.
-  int n = 0;
-  for (float z = kBehindStart; z > kBehindStart - length; z -= kBuildingLength + kBuildingGap, ++n) {
-    const float span = std::min(kBuildingLength, z - (kBehindStart - length));
-    for (int side = 0; side < 2; ++side) {
-      const float height = 8.0f + static_cast<float>((m * 7 + n * 3 + side * 5) % 5) * 3.0f;
-      const float x = (side == 0 ? -1.0f : 1.0f) * (half + kBuildingDepth * 0.5f);
-      block(w, "Building" + std::to_string(n) + (side == 0 ? "L" : "R"), street,
-            {x, height * 0.5f, z - span * 0.5f}, {kBuildingDepth, height, span}, kBrick[(n + side + m) % 3]);
-    }
-  }
-  // The walls that close the street behind the start and past the route's end.
-  block(w, "WallBehind", street, {0.0f, 3.0f, kBehindStart + 0.5f}, {row.width, 6.0f, 1.0f}, kBrick[1]);
-  block(w, "WallAhead", street, {0.0f, 3.0f, kBehindStart - length - 0.5f}, {row.width, 6.0f, 1.0f}, kBrick[1]);
+  props::StreetSpec spec;
+  spec.route = row.route;
+  spec.roadWidth = row.width;
+  spec.finishLine = row.requiredDistance > 0 ? static_cast<float>(row.requiredDistance) + kRouteEndPast : 0.0f;
+  spec.seed = static_cast<std::uint32_t>(m) * 7919u + 17u;
+  props::buildStreet(w, street, spec);
 }
 
 }  // namespace
@@ -260,7 +224,7 @@ void buildGamePlayScene(World& w, const MissionTable& table) {
       end.setLocalPosition({0.0f, 1.0f, -(static_cast<float>(row.requiredDistance) + kRouteEndPast)});
       auto& trigger = end.add<BoxCollider>();
       trigger.isTrigger = true;
-      trigger.size = {row.width, 2.0f, kRouteEndDepth};
+      trigger.size = {props::streetWidth(row.width), 2.0f, kRouteEndDepth};
       end.add<RouteEnd>().OnPlayerArrived.bind(game, "DelayLevelComplete", table.judgeDelay);
     }
     root.setActive(false);
