@@ -42,6 +42,7 @@ function(dm_test_folders)
     add_executable(${exe} ${srcs})
     target_link_libraries(${exe} PRIVATE ${T_LINKS} dm_test_support GTest::gtest_main GTest::gmock)
     gtest_discover_tests(${exe} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} DISCOVERY_TIMEOUT 60
-                         PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;ALSOFT_DRIVERS=null")
+                         PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;ALSOFT_DRIVERS=null"
+                                    SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
   endforeach()
 endfunction()
