@@ -118,7 +118,8 @@ class World {
   // current scene stays. Returns whether the request was accepted.
   bool loadScene(std::string_view name);
   bool loadScene(int position);
-  // Carried out at once (startup, the console, tests). Must not be called from a moment.
+  // Carried out at once (startup, the console, tests). Called from inside a frame (a moment,
+  // a routine) it waits for the frame's end like loadScene.
   bool loadSceneNow(std::string_view name);
   std::shared_ptr<SceneLoad> loadSceneAsync(std::string_view name);
 

@@ -202,3 +202,33 @@ TEST(Moments, BackgroundLoadReportsProgressAndHoldsActivation) {
   EXPECT_EQ(t.world().sceneName(), "Game");
   EXPECT_NE(t.world().find("game"), nullptr);
 }
+
+TEST(Moments, AnImmediateSceneLoadFromInsideAFrameWaitsForTheFrameEnd) {
+  struct Loader : Component {
+    DM_COMPONENT(Loader)
+   public:
+    int framesSeen = 0;
+    void onFrame() override {
+      ++framesSeen;
+      world().loadSceneNow("Two");
+    }
+  };
+  struct After : Component {
+    DM_COMPONENT(After)
+   public:
+    void onFrame() override { ++*ran; }
+    int* ran = nullptr;
+  };
+  SceneTest t;
+  int afterRan = 0;
+  t.world().scenes().add("One", [&](World& w) {
+    w.create("loader").add<Loader>();
+    w.create("after").add<After>().ran = &afterRan;  // iterated after the loader in the same frame
+  });
+  t.world().scenes().add("Two", [](World& w) { w.create("two"); });
+  ASSERT_TRUE(t.world().loadSceneNow("One"));
+  t.frames(1);
+  EXPECT_EQ(afterRan, 1);  // still alive for the rest of the frame
+  EXPECT_EQ(t.world().sceneName(), "Two");
+  EXPECT_NE(t.world().find("two"), nullptr);
+}
