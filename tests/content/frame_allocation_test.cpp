@@ -1,0 +1,58 @@
+// A mission's frame allocates nothing once it runs: every global operator new in this test
+// program is counted while a window of frames is stepped.
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "content/content.h"
+#include "engine/core/world.h"
+#include "engine/media/ui.h"
+#include "tests/support/scene_test.h"
+
+namespace {
+std::atomic<bool> gCounting{false};
+std::atomic<long> gAllocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace dm {
+
+TEST(FrameAllocation, AMissionUnderWayAllocatesNothingPerFrame) {
+  test::SceneTest t;
+  World& w = t.world();
+  content::registerContent(w);
+  w.store().setInt("SelectedLevel", 3);  // a route mission: the walk, the distance, the clock
+  ASSERT_TRUE(w.loadSceneNow("GamePlay"));
+  t.frames(1);
+  ASSERT_TRUE(w.find("ObjectiveDGStart")->get<Button>()->press());
+  Component* walk = w.findComponentByType("AutoMovement");
+  ASSERT_NE(walk, nullptr);
+  walk->type().findOperation("MoveTowardPos")->call(*walk, ObjectRef(w.findAny("RouteEnd3")));
+  t.frames(120);  // warm up: first-time buffers, the path, the first clock texts
+  const int walkedBefore = w.store().getInt("DistanceCovered");
+  gAllocations = 0;
+  gCounting = true;
+  t.frames(60);
+  gCounting = false;
+  EXPECT_EQ(gAllocations.load(), 0) << "allocations in 60 frames of a mission under way";
+  EXPECT_GT(w.store().getInt("DistanceCovered"), walkedBefore) << "the player was meant to be walking";
+
+  // The counter itself counts.
+  gCounting = true;
+  auto probe = std::make_unique<std::string>(200, 'x');
+  gCounting = false;
+  EXPECT_GE(gAllocations.load(), 1);
+}
+
+}  // namespace dm
