@@ -81,7 +81,7 @@ std::uint64_t stateHash(World& world) {
 }
 
 Console::Console(World& world, std::ostream& out, float frameTime)
-    : world_(world), out_(out), frameTime_(frameTime > 0.0f ? frameTime : 1.0f / 60.0f) {
+    : world_(world), out_(&out), frameTime_(frameTime > 0.0f ? frameTime : 1.0f / 60.0f) {
   addBuiltins();
 }
 
@@ -148,7 +148,7 @@ int Console::run(std::istream& script, std::ostream& err) {
     ++number;
     ConsoleResult r = execute(line);
     if (!r.ok) {
-      out_.flush();
+      out_->flush();
       err << "line " << number << ": " << r.error << "\n";
       return 2;
     }
@@ -193,17 +193,17 @@ void Console::addBuiltins() {
   });
   addCommand("timescale", "timescale", [this, needs](const auto& a) {
     if (auto r = needs(a, 0, "timescale"); !r.ok) return r;
-    out_ << "timescale = " << formatFloat(world_.timeScale()) << "\n";
+    *out_ << "timescale = " << formatFloat(world_.timeScale()) << "\n";
     return ConsoleResult{};
   });
   addCommand("int", "int KEY", [this, needs](const auto& a) {
     if (auto r = needs(a, 1, "int KEY"); !r.ok) return r;
-    out_ << a[0] << " = " << world_.store().getInt(a[0]) << "\n";
+    *out_ << a[0] << " = " << world_.store().getInt(a[0]) << "\n";
     return ConsoleResult{};
   });
   addCommand("str", "str KEY", [this, needs](const auto& a) {
     if (auto r = needs(a, 1, "str KEY"); !r.ok) return r;
-    out_ << a[0] << " = " << world_.store().getString(a[0]) << "\n";
+    *out_ << a[0] << " = " << world_.store().getString(a[0]) << "\n";
     return ConsoleResult{};
   });
   addCommand("setint", "setint KEY N", [this, needs](const auto& a) {
@@ -304,41 +304,41 @@ void Console::addBuiltins() {
     if (auto r = object(a[0], o); !r.ok) return r;
     Text* t = o->get<Text>();
     if (!t) return fail("\"" + a[0] + "\" shows no text");
-    out_ << a[0] << ": " << t->text << "\n";
+    *out_ << a[0] << ": " << t->text << "\n";
     return ConsoleResult{};
   });
   addCommand("shown", "shown OBJECT", [this, needs, object](const auto& a) {
     if (auto r = needs(a, 1, "shown OBJECT"); !r.ok) return r;
     SceneObject* o = nullptr;
     if (auto r = object(a[0], o); !r.ok) return r;
-    out_ << a[0] << ": " << (o->activeInHierarchy() ? "shown" : "hidden") << "\n";
+    *out_ << a[0] << ": " << (o->activeInHierarchy() ? "shown" : "hidden") << "\n";
     return ConsoleResult{};
   });
   addCommand("log", "log", [this, needs](const auto& a) {
     if (auto r = needs(a, 0, "log"); !r.ok) return r;
-    for (const LogLine& l : world_.log().takeNew()) out_ << "[" << logLevelName(l.level) << "] " << l.text << "\n";
+    for (const LogLine& l : world_.log().takeNew()) *out_ << "[" << logLevelName(l.level) << "] " << l.text << "\n";
     return ConsoleResult{};
   });
   addCommand("sounds", "sounds", [this, needs](const auto& a) {
     if (auto r = needs(a, 0, "sounds"); !r.ok) return r;
     for (const SoundEvent& e : world_.audio().takeNewHistory())
-      out_ << "sound " << e.clip.name << (e.sourceObject.empty() ? "" : " on " + e.sourceObject) << "\n";
+      *out_ << "sound " << e.clip.name << (e.sourceObject.empty() ? "" : " on " + e.sourceObject) << "\n";
     return ConsoleResult{};
   });
   addCommand("opened", "opened", [this, needs](const auto& a) {
     if (auto r = needs(a, 0, "opened"); !r.ok) return r;
-    for (const std::string& url : world_.device().openedUrls()) out_ << "opened " << url << "\n";
+    for (const std::string& url : world_.device().openedUrls()) *out_ << "opened " << url << "\n";
     return ConsoleResult{};
   });
   addCommand("hash", "hash", [this, needs](const auto& a) {
     if (auto r = needs(a, 0, "hash"); !r.ok) return r;
     std::ostringstream hex;
     hex << std::hex << std::setw(16) << std::setfill('0') << stateHash(world_);
-    out_ << "hash = " << hex.str() << "\n";
+    *out_ << "hash = " << hex.str() << "\n";
     return ConsoleResult{};
   });
   addCommand("help", "help", [this](const auto&) {
-    for (const Command& c : commands_) out_ << c.usage << "\n";
+    for (const Command& c : commands_) *out_ << c.usage << "\n";
     return ConsoleResult{};
   });
 }

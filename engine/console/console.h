@@ -57,7 +57,9 @@ class Console {
   void stepFrame();
   float frameTime() const { return frameTime_; }
   World& world() { return world_; }
-  std::ostream& out() { return out_; }
+  std::ostream& out() { return *out_; }
+  // Where printed answers go from now on (the window's console panel takes them over).
+  void setOutput(std::ostream& out) { out_ = &out; }
 
   // Splits a line into words: spaces separate, double quotes group, '#' outside quotes ends.
   static bool split(std::string_view line, std::vector<std::string>& words, std::string& error);
@@ -72,7 +74,7 @@ class Console {
   void addBuiltins();
 
   World& world_;
-  std::ostream& out_;
+  std::ostream* out_;
   float frameTime_;
   std::vector<Command> commands_;
 };

@@ -42,8 +42,8 @@ float padAxis(SDL_GameController* pad, SDL_GameControllerAxis axis) {
 // The window, its GL context and everything drawn in it; torn down in reverse order.
 class Window {
  public:
-  Window(World& world, const WindowOptions& options)
-      : world_(world), options_(options), feeder_(), devConsole_(world) {}
+  Window(World& world, Console& console, const WindowOptions& options)
+      : world_(world), options_(options), feeder_(), devConsole_(console) {}
   ~Window();
   int run();
 
@@ -489,9 +489,9 @@ bool displayAvailable() {
   return true;
 }
 
-int run(World& world, Console& /*console*/, const WindowOptions& options) {
-  // The window's console writes into its own panel, not to the terminal the app's console uses.
-  Window window(world, options);
+int run(World& world, Console& console, const WindowOptions& options) {
+  // The game's console, with the game's own commands, answers into the window's panel.
+  Window window(world, console, options);
   return window.run();
 }
 

@@ -18,9 +18,12 @@ bool isConsoleKey(const SDL_Event& e) {
 }
 }  // namespace
 
-DevConsole::DevConsole(World& world) : console_(std::make_unique<Console>(world, out_)) {}
+DevConsole::DevConsole(Console& console) : console_(console), previousOutput_(console.out()) {
+  console_.setOutput(out_);
+}
 
 DevConsole::~DevConsole() {
+  console_.setOutput(previousOutput_);
   if (!ready_) return;
   ImGui_ImplOpenGL3_Shutdown();
   ImGui_ImplSDL2_Shutdown();
@@ -65,7 +68,7 @@ void DevConsole::submit() {
   input_[0] = '\0';
   if (line.empty()) return;
   lines_.push_back("> " + line);
-  const ConsoleResult r = console_->execute(line);
+  const ConsoleResult r = console_.execute(line);
   std::string answer = out_.str();
   out_.str({});
   std::size_t start = 0;

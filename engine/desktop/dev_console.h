@@ -20,7 +20,9 @@ namespace dm::desktop {
 
 class DevConsole {
  public:
-  explicit DevConsole(World& world);
+  // Runs its commands through `console` (the game's, with the game's own commands), whose
+  // answers it takes over for its panel.
+  explicit DevConsole(Console& console);
   ~DevConsole();
   DevConsole(const DevConsole&) = delete;
   DevConsole& operator=(const DevConsole&) = delete;
@@ -31,13 +33,14 @@ class DevConsole {
   void draw();
   bool open() const { return open_; }
   void toggle();
-  Console& console() { return *console_; }
+  Console& console() { return console_; }
 
  private:
   void submit();
 
   std::ostringstream out_;
-  std::unique_ptr<Console> console_;
+  Console& console_;
+  std::ostream& previousOutput_;  // given back to the console when the panel goes
   std::vector<std::string> lines_;
   char input_[256] = {};
   bool open_ = false;
