@@ -17,6 +17,10 @@ namespace {
 
 ConsoleResult fail(std::string text) { return {false, std::move(text)}; }
 
+// The most frames one command may run: ten million is over a day and a half of game time at
+// 60 frames a second, and a mistyped exponent must not hang a script.
+constexpr int kMaxFrames = 10'000'000;
+
 bool parseInt(const std::string& s, int& out) {
   const char* end = s.data() + s.size();
   auto [p, ec] = std::from_chars(s.data(), end, out);
@@ -24,7 +28,8 @@ bool parseInt(const std::string& s, int& out) {
 }
 
 bool parseFloat(const std::string& s, float& out) {
-  if (s.empty()) return false;
+  // Plain decimal numbers only: strtof would also take hex and "inf".
+  if (s.empty() || s.find_first_not_of("0123456789+-.eE") != std::string::npos) return false;
   char* end = nullptr;
   errno = 0;
   out = std::strtof(s.c_str(), &end);
@@ -61,6 +66,15 @@ struct Hasher {
 
 std::uint64_t stateHash(World& world) {
   Hasher h;
+  // Where the run stands: the scene, the clocks and the random source.
+  const Clock& clock = world.clock();
+  h.text(world.sceneName());
+  h.number(static_cast<std::int64_t>(clock.frameCount));
+  h.number(static_cast<std::int64_t>(clock.physicsStepCount));
+  h.real(static_cast<float>(clock.gameTime));
+  h.real(clock.timeScale);
+  h.number(static_cast<std::int64_t>(world.random().fingerprint()));
+  // Every object with its flags, transform and what it shows.
   world.forEachObject([&](SceneObject& o) {
     h.text(o.name());
     h.number(o.activeSelf() ? 1 : 0);
@@ -69,6 +83,7 @@ std::uint64_t stateHash(World& world) {
     const glm::quat q = o.localRotation();
     const glm::vec3 s = o.localScale();
     for (float v : {p.x, p.y, p.z, q.w, q.x, q.y, q.z, s.x, s.y, s.z}) h.real(v);
+    if (const Text* t = o.get<Text>()) h.text(t->text);
   });
   for (const Store::Entry& e : world.store().entries()) {
     h.text(e.key);
@@ -179,6 +194,7 @@ void Console::addBuiltins() {
     if (auto r = needs(a, 1, "frames N"); !r.ok) return r;
     int n = 0;
     if (!parseInt(a[0], n) || n < 0) return fail("frames: \"" + a[0] + "\" is not a count of frames");
+    if (n > kMaxFrames) return fail("frames: at most " + std::to_string(kMaxFrames) + " at once");
     for (int i = 0; i < n; ++i) stepFrame();
     return ConsoleResult{};
   });
@@ -187,7 +203,11 @@ void Console::addBuiltins() {
     float s = 0.0f;
     if (!parseFloat(a[0], s) || s < 0.0f) return fail("seconds: \"" + a[0] + "\" is not a number of seconds");
     // Whole frames, as many as cover S: rounding keeps 1/60 s frames from adding one too many.
-    const long frames = std::lround(std::ceil(static_cast<double>(s) / frameTime_ - 1e-6));
+    const double wanted = std::ceil(static_cast<double>(s) / frameTime_ - 1e-6);
+    if (wanted > kMaxFrames)
+      return fail("seconds: at most " + std::to_string(kMaxFrames) + " frames at once (" +
+                  formatFloat(static_cast<float>(kMaxFrames * static_cast<double>(frameTime_))) + " s)");
+    const long frames = std::lround(wanted);
     for (long i = 0; i < frames; ++i) stepFrame();
     return ConsoleResult{};
   });
@@ -198,16 +218,19 @@ void Console::addBuiltins() {
   });
   addCommand("int", "int KEY", [this, needs](const auto& a) {
     if (auto r = needs(a, 1, "int KEY"); !r.ok) return r;
+    if (a[0].empty()) return fail("the key is empty");
     *out_ << a[0] << " = " << world_.store().getInt(a[0]) << "\n";
     return ConsoleResult{};
   });
   addCommand("str", "str KEY", [this, needs](const auto& a) {
     if (auto r = needs(a, 1, "str KEY"); !r.ok) return r;
+    if (a[0].empty()) return fail("the key is empty");
     *out_ << a[0] << " = " << world_.store().getString(a[0]) << "\n";
     return ConsoleResult{};
   });
   addCommand("setint", "setint KEY N", [this, needs](const auto& a) {
     if (auto r = needs(a, 2, "setint KEY N"); !r.ok) return r;
+    if (a[0].empty()) return fail("the key is empty");
     int v = 0;
     if (!parseInt(a[1], v)) return fail("setint: \"" + a[1] + "\" is not an integer");
     world_.store().setInt(a[0], v);
@@ -215,6 +238,7 @@ void Console::addBuiltins() {
   });
   addCommand("setstr", "setstr KEY TEXT", [this, needs](const auto& a) {
     if (auto r = needs(a, 2, "setstr KEY TEXT"); !r.ok) return r;
+    if (a[0].empty()) return fail("the key is empty");
     world_.store().setString(a[0], a[1]);
     return ConsoleResult{};
   });
@@ -246,10 +270,10 @@ void Console::addBuiltins() {
     if (auto r = object(a[0], o); !r.ok) return r;
     Button* b = o->get<Button>();
     if (!b) return fail("\"" + a[0] + "\" has no button");
-    if (!b->press()) return fail("the button on \"" + a[0] + "\" is hidden or not interactable");
+    if (!b->press()) return fail("the button on \"" + a[0] + "\" is hidden or not interactable");  // press() guards itself
     return ConsoleResult{};
   });
-  addCommand("call", "call TYPE OPERATION [ARG ...]", [this](const auto& a) {
+  addCommand("call", "call TYPE OPERATION [ARG ...]", [this, object](const auto& a) {
     if (a.size() < 2) return fail("usage: call TYPE OPERATION [ARG ...]");
     Component* c = world_.findComponentByType(a[0]);
     if (!c) {
@@ -279,12 +303,13 @@ void Console::addBuiltins() {
       }
       case ArgKind::String: v = a[2]; break;
       case ArgKind::Object: {
-        SceneObject* target = world_.findAny(a[2]);
-        if (!target) return fail("no object named \"" + a[2] + "\"");
+        SceneObject* target = nullptr;
+        if (auto r = object(a[2], target); !r.ok) return r;
         v = ObjectRef(target);
         break;
       }
     }
+    World::Dispatch dispatch(world_);
     op->call(*c, v);
     return ConsoleResult{};
   });

@@ -79,9 +79,10 @@ class Console {
   std::vector<Command> commands_;
 };
 
-// A hash of the world's state: every object (in creation order) with its name, active flag
-// and transform, and every store key with its value. Two runs with the same seed and script
-// give the same hash.
+// A hash of the world's state: the scene, frame and step counts, game time, time scale and
+// the random source's place; every object (in creation order) with its name, active flags,
+// transform and text; and every store key with its value. Two runs with the same seed and
+// script give the same hash; another seed or frame time gives another.
 std::uint64_t stateHash(World& world);
 
 }  // namespace dm

@@ -346,7 +346,7 @@ bool World::loadScene(int position) {
 
 bool World::loadSceneNow(std::string_view name) {
   // Inside a frame the objects being iterated must live to its end: the change waits for it.
-  if (inFrame_) return loadScene(name);
+  if (inFrame_ || dispatchDepth_ > 0) return loadScene(name);
   const SceneEntry* entry = scenes_.find(name);
   if (!entry) {
     log_.error("scene \"" + std::string(name) + "\" is not in the build; staying in \"" + sceneName_ + "\"");

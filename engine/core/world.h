@@ -119,7 +119,8 @@ class World {
   bool loadScene(std::string_view name);
   bool loadScene(int position);
   // Carried out at once (startup, the console, tests). Called from inside a frame (a moment,
-  // a routine) it waits for the frame's end like loadScene.
+  // a routine) or a handler between frames (World::Dispatch) it waits for the frame's end
+  // like loadScene.
   bool loadSceneNow(std::string_view name);
   std::shared_ptr<SceneLoad> loadSceneAsync(std::string_view name);
 
@@ -130,6 +131,19 @@ class World {
   void setTimeScale(float scale) { clock_.timeScale = scale < 0.0f ? 0.0f : scale; }
   float timeScale() const { return clock_.timeScale; }
   bool inFrame() const { return inFrame_; }
+
+  // Marks a handler running between frames (a button press, a tap, a console call): objects
+  // must outlive it, so an immediate scene load waits for the next frame's end meanwhile.
+  class Dispatch {
+   public:
+    explicit Dispatch(World& world) : world_(world) { ++world_.dispatchDepth_; }
+    ~Dispatch() { --world_.dispatchDepth_; }
+    Dispatch(const Dispatch&) = delete;
+    Dispatch& operator=(const Dispatch&) = delete;
+
+   private:
+    World& world_;
+  };
   // Bumped whenever any transform changes, so caches (colliders) know when to refresh.
   std::uint64_t transformEpoch() const { return transformEpoch_; }
 
@@ -221,6 +235,7 @@ class World {
   std::uint64_t transformEpoch_ = 1;
   double physicsAccumulator_ = 0.0;
   int batchDepth_ = 0;
+  int dispatchDepth_ = 0;
   bool inFrame_ = false;
   bool listsDirty_ = false;
 };

@@ -20,6 +20,8 @@ class Random {
   float value();                        // [0, 1]
   glm::vec3 insideUnitSphere();
   glm::vec3 onUnitSphere();             // a unit vector
+  // Where the generator stands: two sources with the same fingerprint draw the same numbers.
+  std::uint64_t fingerprint() const { return state_[0] ^ (state_[1] << 1) ^ (state_[2] << 2) ^ (state_[3] << 3); }
 
  private:
   std::uint64_t state_[4];

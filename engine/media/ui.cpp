@@ -55,6 +55,7 @@ void Slider::setValue(float v) {
 
 bool Button::press() {
   if (!interactable || !activeAndEnabled()) return false;
+  World::Dispatch dispatch(world());
   onClick.invoke();
   return true;
 }

@@ -697,6 +697,7 @@ bool PhysicsWorld::tap(const SceneObject& cameraObject, float fovDeg, float aspe
   if (hitOut) *hitOut = hit;
   std::vector<Handle> list;
   for (const auto& c : hit.object->components()) list.push_back(c->handle());
+  World::Dispatch dispatch(world_);
   for (Handle h : list)
     if (Component* c = HandleTable<Component>::instance().resolve(h); c && c->activeAndEnabled()) c->onTap();
   return true;

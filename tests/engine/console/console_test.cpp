@@ -44,7 +44,8 @@ void buildWanderers(World& w) {
 }
 
 struct ConsoleRun {
-  explicit ConsoleRun(std::uint64_t seed) : t(1.0f / 60.0f, seed), console(t.world(), out) {
+  explicit ConsoleRun(std::uint64_t seed, float frameTime = 1.0f / 60.0f)
+      : t(frameTime, seed), console(t.world(), out, frameTime) {
     t.world().scenes().add("Walk", buildWanderers);
   }
   std::string run(const std::string& script) {
@@ -136,13 +137,14 @@ TEST(Console, ErrorsStopTheScriptWithTheLineNumber) {
 
 TEST(Console, SameSeedAndScriptGiveTheSameHash) {
   const std::string script = "scene Walk\nseconds 3.5\nhash\n";
-  ConsoleRun a(7), b(7), c(8);
-  const std::string ha = a.run(script), hb = b.run(script), hc = c.run(script);
+  ConsoleRun a(7), b(7), c(8), d(7, 0.02f);
+  const std::string ha = a.run(script), hb = b.run(script), hc = c.run(script), hd = d.run(script);
   ASSERT_THAT(ha, ::testing::StartsWith("hash = "));
   EXPECT_EQ(ha, hb);
-  EXPECT_NE(ha, hc);
+  EXPECT_NE(ha, hc);  // another seed
+  EXPECT_NE(ha, hd);  // another frame time
   EXPECT_EQ(a.t.world().store().getInt("turns"), 5 * 4);  // five walkers, at 0, 1, 2 and 3 s
   // The golden value: a change here means runs no longer replay the same as before. Update it
   // only for a deliberate change of the simulation, the random mapping or the hash.
-  EXPECT_EQ(ha, "hash = 023cf4931d91f653\n");
+  EXPECT_EQ(ha, "hash = e3b5a7c7fcd0e599\n");
 }
