@@ -1,4 +1,5 @@
 // deadmile: the game. Window mode by default; --headless for scripts, tests and the bot.
+#include <chrono>
 #include <iostream>
 
 #include "app/headless.h"
@@ -13,17 +14,26 @@ int main(int argc, char** argv) {
   auto options = dm::app::parseOptions(argc, argv, std::cout, std::cerr, code);
   if (!options) return code;
 
-  dm::WorldOptions worldOptions;
-  worldOptions.dataDir = options->dataDir;
-  worldOptions.seed = options->seed;
-  dm::World world(worldOptions);
-  dm::content::registerContent(world);
-
   bool headless = options->headless;
   if (!headless && !dm::desktop::displayAvailable()) {
+    if (!options->screenshot.empty()) {
+      std::cerr << "deadmile: no display to open a window on, so no screenshot can be taken; "
+                   "run under xvfb-run or with SDL_VIDEODRIVER=offscreen\n";
+      return 3;
+    }
     std::cerr << "deadmile: no display to open a window on; running headless instead\n";
     headless = true;
   }
+
+  dm::WorldOptions worldOptions;
+  worldOptions.dataDir = options->dataDir;
+  // Headless runs replay: seed 1 unless told. A player's session draws fresh numbers (the sky,
+  // the zombies' health) unless --seed asks for a particular run.
+  worldOptions.seed = options->seedGiven || headless || !options->screenshot.empty()
+                          ? options->seed
+                          : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+  dm::World world(worldOptions);
+  dm::content::registerContent(world);
 
   if (!dm::app::enterStartScene(world, *options, std::cerr)) return 2;
   dm::Console console(world, std::cout, options->frameTime);

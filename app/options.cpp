@@ -21,7 +21,7 @@ std::optional<Options> parseOptions(int argc, char** argv, std::ostream& out, st
   cli.add_flag("--headless", o.headless, "run without a window: fixed frame time, console output");
   cli.add_option("--scene", o.scene, "the scene to start in (default: the first of the build)");
   cli.add_option("--script", o.script, "console commands to run")->check(CLI::ExistingFile);
-  cli.add_option("--seed", o.seed, "seed of the game's random numbers");
+  auto* seed = cli.add_option("--seed", o.seed, "seed of the game's random numbers (headless default: 1)");
   cli.add_option("--frame-time", o.frameTime, "seconds per headless frame")->check(CLI::Range(0.0001f, 1.0f));
   cli.add_option("--data-dir", o.dataDir, "where the progress store, the log and the settings live");
   cli.add_option("--frames", o.frames, "frames to run (headless without a script; window with --screenshot)")
@@ -40,6 +40,7 @@ std::optional<Options> parseOptions(int argc, char** argv, std::ostream& out, st
     exitCode = 2;
     return std::nullopt;
   }
+  o.seedGiven = seed->count() > 0;
   if (o.dataDir.empty()) o.dataDir = defaultDataDir();
   exitCode = 0;
   return o;

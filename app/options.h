@@ -13,6 +13,7 @@ struct Options {
   std::string scene;             // empty: the first scene of the build
   std::filesystem::path script;  // console commands to run (headless, or at window start)
   std::uint64_t seed = 1;
+  bool seedGiven = false;         // --seed on the command line (else window play seeds from the clock)
   float frameTime = 1.0f / 60.0f;
   std::filesystem::path dataDir;  // empty: the player's data folder
   int frames = -1;                // headless without a script: how many frames (-1: the demo's own)

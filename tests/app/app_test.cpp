@@ -39,8 +39,18 @@ TEST(CommandLine, ReadsTheHeadlessOptions) {
   EXPECT_TRUE(o.headless);
   EXPECT_EQ(o.scene, "GamePlay");
   EXPECT_EQ(o.seed, 42u);
+  EXPECT_TRUE(o.seedGiven);
   EXPECT_FLOAT_EQ(o.frameTime, 0.02f);
   EXPECT_EQ(o.dataDir, "/tmp/dm-x");
+}
+
+TEST(CommandLine, WithoutASeedTheRunIsSeedOneAndSaysSo) {
+  app::Options o;
+  std::string err;
+  ASSERT_EQ(parse({"--headless"}, o, err), -1) << err;
+  EXPECT_EQ(o.seed, 1u);
+  EXPECT_FALSE(o.seedGiven);
+  EXPECT_FALSE(o.dataDir.empty());  // the player's data folder
 }
 
 TEST(CommandLine, BadCommandLinesFailWithExitCodeTwo) {
