@@ -10,20 +10,21 @@ namespace dm {
 
 Event::ListenerId Event::bind(Component& target, std::string operation, Value argument) {
   ListenerId id = nextId_++;
-  listeners_.push_back({id, target.handle(), std::move(operation), std::move(argument), {}, false});
+  listeners_.push_back(std::make_unique<Listener>(
+      Listener{id, target.handle(), std::move(operation), std::move(argument), {}, false}));
   return id;
 }
 
 Event::ListenerId Event::add(std::function<void()> fn) {
   ListenerId id = nextId_++;
-  listeners_.push_back({id, {}, {}, {}, std::move(fn), false});
+  listeners_.push_back(std::make_unique<Listener>(Listener{id, {}, {}, {}, std::move(fn), false}));
   return id;
 }
 
 void Event::remove(ListenerId id) {
-  for (Listener& l : listeners_) {
-    if (l.id == id && !l.removed) {
-      l.removed = true;
+  for (auto& l : listeners_) {
+    if (l->id == id && !l->removed) {
+      l->removed = true;
       needsCompact_ = true;
     }
   }
@@ -31,45 +32,44 @@ void Event::remove(ListenerId id) {
 }
 
 void Event::clear() {
-  for (Listener& l : listeners_) l.removed = true;
+  for (auto& l : listeners_) l->removed = true;
   needsCompact_ = true;
   if (depth_ == 0) compact();
 }
 
 std::size_t Event::size() const {
   return static_cast<std::size_t>(
-      std::count_if(listeners_.begin(), listeners_.end(), [](const Listener& l) { return !l.removed; }));
+      std::count_if(listeners_.begin(), listeners_.end(), [](const auto& l) { return !l->removed; }));
 }
 
 void Event::invoke() {
   ++depth_;
   const std::size_t count = listeners_.size();  // listeners added during the call wait for the next one
   for (std::size_t i = 0; i < count; ++i) {
-    if (listeners_[i].removed) continue;
-    if (listeners_[i].fn) {
-      auto fn = listeners_[i].fn;  // the vector may grow while it runs
-      fn();
+    Listener& l = *listeners_[i];  // boxed: stays put while listeners are added
+    if (l.removed) continue;
+    if (l.fn) {
+      l.fn();
       continue;
     }
-    Component* target = HandleTable<Component>::instance().resolve(listeners_[i].target);
+    Component* target = HandleTable<Component>::instance().resolve(l.target);
     if (!target) continue;  // its object is gone: the binding lapses with it
-    const Operation* op = target->type().findOperation(listeners_[i].operation);
+    const Operation* op = target->type().findOperation(l.operation);
     if (!op) {
       target->world().errorOnce(
-          target->type().name() + "." + listeners_[i].operation,
-          "scene event bound to unknown operation " + target->type().name() + "." +
-              listeners_[i].operation + " on \"" + target->object().name() + "\"; fix the scene's binding");
+          target->type().name() + "." + l.operation,
+          "scene event bound to unknown operation " + target->type().name() + "." + l.operation + " on \"" +
+              target->object().name() + "\"; fix the scene's binding");
       continue;
     }
-    Value arg = listeners_[i].argument;
-    if (kindOf(arg) != op->arg) {
+    if (kindOf(l.argument) != op->arg) {
       target->world().errorOnce(target->type().name() + "." + op->name + "#arg",
-                                "scene event passes a " + std::string(argKindName(kindOf(arg))) +
+                                "scene event passes a " + std::string(argKindName(kindOf(l.argument))) +
                                     " to " + target->type().name() + "." + op->name + ", which takes " +
                                     argKindName(op->arg));
       continue;
     }
-    op->call(*target, arg);
+    op->call(*target, l.argument);  // removed listeners stay boxed until the outermost call ends
   }
   --depth_;
   if (depth_ == 0 && needsCompact_) compact();
@@ -77,7 +77,7 @@ void Event::invoke() {
 
 void Event::compact() {
   needsCompact_ = false;
-  std::erase_if(listeners_, [](const Listener& l) { return l.removed; });
+  std::erase_if(listeners_, [](const auto& l) { return l->removed; });
 }
 
 }  // namespace dm

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,8 @@ class Event {
   };
   void compact();
 
-  std::vector<Listener> listeners_;
+  // Boxed, so a listener that adds listeners while it runs does not move itself.
+  std::vector<std::unique_ptr<Listener>> listeners_;
   ListenerId nextId_ = 1;
   int depth_ = 0;
   bool needsCompact_ = false;

@@ -1,6 +1,7 @@
 #include "engine/core/scene_object.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -67,8 +68,12 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorldTransform) {
   if (parent_) parent_->children_.push_back(this);
   if (keepWorldTransform) {
     setPositionAndRotation(worldPos, worldRot);
-    const glm::vec3 ps = parent_ ? parent_->lossyScale() : glm::vec3(1.0f);
-    localScale_ = worldScale / glm::max(ps, glm::vec3(1e-6f));
+    // Divide out the new parent's scale, keeping its sign (a mirrored parent) and never
+    // dividing by a zero axis.
+    glm::vec3 ps = parent_ ? parent_->lossyScale() : glm::vec3(1.0f);
+    for (int i = 0; i < 3; ++i)
+      if (std::abs(ps[i]) < 1e-6f) ps[i] = ps[i] < 0.0f ? -1e-6f : 1e-6f;
+    localScale_ = worldScale / ps;
   }
   markTransformChanged();
   if (inWorld_) refreshActive(parent_ ? parent_->activeInHierarchy_ : true);

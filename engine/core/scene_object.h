@@ -94,7 +94,10 @@ class SceneObject {
   void translate(const glm::vec3& worldDelta) { setPosition(position() + worldDelta); }
   void lookAt(const glm::vec3& worldTarget);
 
-  // Components.
+  // Components. Inside a World::Batch (scene builders, templates) the new component's created
+  // and activated moments wait for the batch's end, so fields set after add() are seen by
+  // them; outside a batch they run before add() returns: set fields in the constructor, or
+  // open a batch around the building.
   template <class T, class... Args>
   T& add(Args&&... args);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 
 #include "engine/core/routine_scheduler.h"
 
@@ -20,7 +21,16 @@ int layerNamed(std::string_view name) {
   auto& names = layerNames();
   for (std::size_t i = 0; i < names.size(); ++i)
     if (names[i] == name) return static_cast<int>(i);
-  if (names.size() >= 32) return 0;
+  if (names.size() >= 32) {
+    // Layer masks are 32 bits: a 33rd name cannot have a layer of its own.
+    static bool told = false;
+    if (!told) {
+      told = true;
+      std::fprintf(stderr, "[error] no room for layer \"%.*s\": all 32 layers are named; it shares \"Default\"\n",
+                   static_cast<int>(name.size()), name.data());
+    }
+    return 0;
+  }
   names.emplace_back(name);
   return static_cast<int>(names.size() - 1);
 }
@@ -508,15 +518,18 @@ void World::runFrameHooks() {
 void World::runDelayedCalls() {
   if (delayedCalls_.empty()) return;
   // Take the due ones out first (a call may schedule more), then run them in due order.
-  std::vector<DelayedCall> due;
-  for (auto it = delayedCalls_.begin(); it != delayedCalls_.end();) {
-    if (clock_.gameTime >= it->due - 1e-9) {
+  std::vector<DelayedCall>& due = dueCalls_;
+  due.clear();
+  auto keep = delayedCalls_.begin();
+  for (auto it = delayedCalls_.begin(); it != delayedCalls_.end(); ++it) {
+    if (clock_.gameTime >= it->due - 1e-9)
       due.push_back(std::move(*it));
-      it = delayedCalls_.erase(it);
-    } else {
-      ++it;
-    }
+    else if (keep != it)
+      *keep++ = std::move(*it);
+    else
+      ++keep;
   }
+  delayedCalls_.erase(keep, delayedCalls_.end());
   std::stable_sort(due.begin(), due.end(), [](const DelayedCall& a, const DelayedCall& b) {
     return a.due != b.due ? a.due < b.due : a.order < b.order;
   });
@@ -525,6 +538,7 @@ void World::runDelayedCalls() {
     if (!c || c->removalPending_) continue;
     if (const Operation* op = c->type().findOperation(call.operation)) op->call(*c, call.argument);
   }
+  due.clear();
 }
 
 // --- Subsystems and errors ----------------------------------------------------------------------

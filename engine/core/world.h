@@ -225,6 +225,7 @@ class World {
     std::uint64_t order;
   };
   std::vector<DelayedCall> delayedCalls_;
+  std::vector<DelayedCall> dueCalls_;  // kept between frames so running calls allocates nothing
   std::uint64_t nextCallOrder_ = 1;
   void runDelayedCalls();
   const SceneEntry* requestedScene_ = nullptr;

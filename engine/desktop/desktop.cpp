@@ -191,8 +191,9 @@ glm::vec2 Window::toPixels(int x, int y) const {
 bool Window::overlayShown() const {
   if (settings_.touchControls == TouchControls::Never) return false;
   const bool wanted = settings_.touchControls == TouchControls::Always || touchSeen_;
-  // Dialogs and pauses stop time: then the screen belongs to their buttons.
-  return wanted && world_.timeScale() > 0.0f && !devConsole_.open();
+  // Dialogs and pauses stop time, or dim the whole screen behind their panel: then the screen
+  // belongs to their buttons.
+  return wanted && world_.timeScale() > 0.0f && !devConsole_.open() && !ui_->modalShown();
 }
 
 void Window::setCaptured(bool captured) {
@@ -215,6 +216,8 @@ void Window::pointerDown(glm::vec2 p, bool touch, std::int64_t finger) {
   if (touch && overlayShown() && overlay_.fingerDown(finger, p, true) == TouchOverlay::Took::Button) return;
   UiRenderer::Hit hit;
   if (ui_->hitTest(p, hit)) {
+    // A picture in the way swallows the press: no tap on the world, no mouse look.
+    if (!hit.button && !hit.slider) return;
     pressedHit_ = hit;
     pressing_ = true;
     pressingFinger_ = finger;
@@ -390,6 +393,8 @@ void Window::pollEvents() {
   // Time stopped (a dialog, the pause panel): give the pointer back for its buttons.
   if (world_.timeScale() <= 0.0f) setCaptured(false);
   readPads();
+  // Fingers on controls that are gone (a dialog came up) let go, or the stick would keep walking.
+  if (!overlayShown()) overlay_.releaseAll();
   overlay_.write(devices_);
 }
 

@@ -12,6 +12,9 @@
 namespace dm::desktop {
 
 namespace {
+// Share of the screen's area a raycast-target picture must cover to count as a modal backdrop.
+constexpr float kModalCover = 0.9f;
+
 const char* kUiVertex = R"(#version 330 core
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
@@ -57,8 +60,11 @@ void layoutCanvases(World& world, int width, int height, std::vector<UiBox>& out
   stableSortSmall(canvases,
                    [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
   for (const Canvas* canvas : canvases) {
+    const float refWidth = canvas->referenceSize.x > 1.0f ? canvas->referenceSize.x : 1280.0f;
     const float refHeight = canvas->referenceSize.y > 1.0f ? canvas->referenceSize.y : 720.0f;
-    const float scale = static_cast<float>(height) / refHeight;
+    // The whole reference layout fits either way: a tall phone window scales by its width, so
+    // corner-anchored boxes keep their reference gaps instead of running into each other.
+    const float scale = std::min(static_cast<float>(height) / refHeight, static_cast<float>(width) / refWidth);
     const glm::vec4 screen{0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)};
     out.push_back({&canvas->object(), screen, scale});
     layoutChildren(canvas->object(), screen, scale, out);
@@ -155,7 +161,9 @@ void UiRenderer::text(std::string_view text, const glm::vec4& box, float pixelSi
 void UiRenderer::queueObject(const UiBox& item) {
   const SceneObject& o = *item.object;
   const glm::vec4& box = item.box;
-  if (const Image* image = o.get<Image>(); image && image->enabled()) {
+  const Image* image = o.get<Image>();
+  const RawImage* raw = o.get<RawImage>();
+  if (image && image->enabled()) {
     const int tex = textures_.id(image->sprite);
     glm::vec4 b = box;
     if (image->preserveAspect && tex) {
@@ -169,8 +177,16 @@ void UiRenderer::queueObject(const UiBox& item) {
     const float fill = std::clamp(image->fillAmount, 0.0f, 1.0f);
     quad({b.x, b.y, b.z * fill, b.w}, image->color, tex, {0, 0}, {fill, 1});
   }
-  if (const RawImage* raw = o.get<RawImage>(); raw && raw->enabled())
-    quad(box, raw->color, textures_.id(raw->texture));
+  if (raw && raw->enabled()) quad(box, raw->color, textures_.id(raw->texture));
+  const bool blocks = (image && image->enabled() && image->raycastTarget) || (raw && raw->enabled() && raw->raycastTarget);
+  // A backdrop over (nearly) the whole screen makes a dialog modal: the touch controls give way.
+  if (blocks) {
+    const float w = static_cast<float>(width_), h = static_cast<float>(height_);
+    const float covered = std::max(std::min(box.x + box.z, w) - std::max(box.x, 0.0f), 0.0f) *
+                          std::max(std::min(box.y + box.w, h) - std::max(box.y, 0.0f), 0.0f);
+    if (covered >= kModalCover * w * h) modal_ = true;
+  }
+  bool interactive = false;
   if (const Slider* slider = o.get<Slider>(); slider && slider->enabled()) {
     const float range = slider->maxValue - slider->minValue;
     const float t = range != 0.0f ? std::clamp((slider->value() - slider->minValue) / range, 0.0f, 1.0f) : 0.0f;
@@ -181,14 +197,18 @@ void UiRenderer::queueObject(const UiBox& item) {
     const float knob = box.w;
     quad({box.x + box.z * t - knob * 0.5f, box.y, knob, knob}, {0.95f, 0.95f, 0.95f, 1.0f}, textures_.id("circle"));
     hits_.push_back({{}, Ref<Slider>(const_cast<Slider*>(slider)), box});
+    interactive = true;
   }
   if (const Button* button = o.get<Button>(); button && button->enabled()) {
-    if (!o.get<Image>() && !o.get<RawImage>()) {
+    if (!image && !raw) {
       // A bare button still needs a face to be found.
       quad(box, button->interactable ? glm::vec4(0.2f, 0.2f, 0.2f, 0.85f) : glm::vec4(0.2f, 0.2f, 0.2f, 0.4f));
     }
     hits_.push_back({Ref<Button>(const_cast<Button*>(button)), {}, box});
+    interactive = true;
   }
+  // Neither a button nor a slider, yet a picture in the way: it swallows what lands on it.
+  if (blocks && !interactive) hits_.push_back({{}, {}, box});
   if (const Text* text = o.get<Text>(); text && text->enabled())
     this->text(text->text, box, text->fontSize * item.scale, text->color, text->align);
 }
@@ -199,6 +219,7 @@ void UiRenderer::begin(World& world, int width, int height) {
   vertices_.clear();
   runs_.clear();
   hits_.clear();
+  modal_ = false;
   layoutCanvases(world, width_, height_, boxes_, canvases_);
   for (const UiBox& item : boxes_) queueObject(item);
 }
@@ -233,10 +254,10 @@ void UiRenderer::end() {
 }
 
 bool UiRenderer::hitTest(glm::vec2 p, Hit& out) const {
+  // Topmost first: the last thing drawn under the point decides, whatever lies beneath it.
   for (auto it = hits_.rbegin(); it != hits_.rend(); ++it) {
     const glm::vec4& b = it->box;
     if (p.x >= b.x && p.y >= b.y && p.x < b.x + b.z && p.y < b.y + b.w) {
-      if (!it->button && !it->slider) continue;
       out = *it;
       return true;
     }

@@ -1,9 +1,10 @@
-// Draws the world's canvases over the 3D picture and keeps where their buttons and sliders
-// landed, so clicks and taps find them. Canvases draw in rising sort order; inside one, an
-// object draws before its children, children in their order. The screen box is the canvas's
-// reference height (720 by default) wide enough for the window's aspect, so anchors at the
-// edges and corners follow any window shape; one reference pixel is (window height / 720)
-// pixels.
+// Draws the world's canvases over the 3D picture and keeps where their buttons, sliders and
+// pointer-blocking pictures landed, so clicks and taps find them. Canvases draw in rising sort
+// order; inside one, an object draws before its children, children in their order. One
+// reference pixel is min(window height / reference height, window width / reference width)
+// window pixels, so the whole reference layout fits; the screen box is then at least the
+// reference size in both directions, and anchors at the edges and corners follow any window
+// shape.
 #pragma once
 
 #include <string>
@@ -54,13 +55,19 @@ class UiRenderer {
   // Sends the queued quads to the GPU.
   void end();
 
-  // The topmost button or slider under a window point, from the last frame's layout.
+  // What the UI does with a press at a window point, from the last frame's layout: false when
+  // no UI is there (the press is the world's). True when the topmost button, slider or
+  // raycast-target picture under the point takes it; with neither `button` nor `slider` set,
+  // a picture swallowed it and nothing happens.
   struct Hit {
     Ref<Button> button;
     Ref<Slider> slider;
     glm::vec4 box{0.0f};
   };
   bool hitTest(glm::vec2 point, Hit& out) const;
+  // Whether a shown raycast-target picture covers nearly the whole screen (a dialog's
+  // backdrop), from the last frame's layout.
+  bool modalShown() const { return modal_; }
   int drawCalls() const { return drawCalls_; }
 
  private:
@@ -92,6 +99,7 @@ class UiRenderer {
   std::vector<GlyphQuad> glyphs_;
   std::vector<Hit> hits_;
   int drawCalls_ = 0;
+  bool modal_ = false;
 };
 
 }  // namespace dm::desktop

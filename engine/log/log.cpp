@@ -10,6 +10,10 @@ namespace {
 // grow the log without end.
 constexpr std::size_t kMaxLines = 10000;
 
+// A log file past this size is moved to "<name>.old" (replacing the one before) when the next
+// run opens it, so the data folder holds at most about twice this much log.
+constexpr std::uintmax_t kMaxFileBytes = 1u << 20;
+
 }  // namespace
 
 const char* logLevelName(LogLevel level) {
@@ -29,6 +33,12 @@ void Log::openFile(const std::filesystem::path& file) {
   if (file_.is_open()) file_.close();
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+  const std::uintmax_t size = std::filesystem::file_size(file, ec);
+  if (!ec && size > kMaxFileBytes) {
+    std::filesystem::path old = file;
+    old += ".old";
+    std::filesystem::rename(file, old, ec);
+  }
   file_.open(file, std::ios::out | std::ios::app);
   if (!file_.is_open()) {
     error("cannot open the log file " + file.string() +

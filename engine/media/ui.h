@@ -3,7 +3,8 @@
 //
 // Layout: a UiRect places its object's box relative to its parent's box (the screen for a
 // canvas's direct children). Coordinates are in reference pixels of the canvas (1280 x 720
-// by default, scaled to fit the window's height), with (0, 0) the top-left corner and y down.
+// by default, scaled by the smaller of the window's height / 720 and width / 1280 so the whole
+// reference layout fits), with (0, 0) the top-left corner and y down.
 #pragma once
 
 #include <string>
@@ -55,6 +56,9 @@ class Image : public Component {
   glm::vec4 color{1.0f};
   float fillAmount = 1.0f;      // 0..1, filled from the left
   bool preserveAspect = false;
+  // A shown image with this set takes pointer presses over its box, so nothing under it gets
+  // them; set it false for decoration that must let presses through.
+  bool raycastTarget = true;
 };
 
 // A picture whose colour and alpha can cross-fade over game or real time.
@@ -63,6 +67,9 @@ class RawImage : public Component {
  public:
   std::string texture;
   glm::vec4 color{1.0f};
+  // A shown image with this set takes pointer presses over its box, so nothing under it gets
+  // them; set it false for decoration that must let presses through.
+  bool raycastTarget = true;
 
   // Fades the alpha to `alpha` over `duration` seconds (real seconds when ignoreTimeScale).
   void crossFadeAlpha(float alpha, float duration, bool ignoreTimeScale);

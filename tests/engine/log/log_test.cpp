@@ -66,6 +66,24 @@ TEST(Log, FileIsAppendedAndWrittenAtOnce) {
   std::filesystem::remove_all(dir);
 }
 
+TEST(Log, ALargeFileIsMovedAsideWhenTheNextRunOpensIt) {
+  const auto dir = freshFolder("rotate");
+  const auto file = dir / "deadmile.log";
+  std::filesystem::create_directories(dir);
+  std::ofstream(file) << std::string(2u << 20, 'x') << "\n";  // two runs' worth of a chatty game
+  {
+    Log log;
+    log.setEcho(false);
+    log.openFile(file);
+    log.info("fresh run");
+  }
+  EXPECT_EQ(readAll(file), "[info] fresh run\n");
+  auto old = file;
+  old += ".old";
+  EXPECT_GT(std::filesystem::file_size(old), 2u << 20);
+  std::filesystem::remove_all(dir);
+}
+
 TEST(Log, UnopenableFileIsReportedAndMemoryKeepsWorking) {
   const auto dir = freshFolder("bad");
   std::filesystem::create_directories(dir / "deadmile.log");  // a folder where the file goes
