@@ -25,6 +25,11 @@ namespace {
 constexpr std::string_view kDuskSky = "#E28F76";
 constexpr std::string_view kNightSky = "#302EDB";
 
+// Scenes the dialogs lead to, and the control that pauses.
+constexpr std::string_view kGamePlayScene = "GamePlay";
+constexpr std::string_view kMainMenuScene = "MainMenu";
+constexpr std::string_view kBackControl = "Back";
+
 // Completing these missions (the 3rd, 5th, 10th and 15th) also asks the player for a rating.
 constexpr int kRateUsMissions[] = {2, 4, 9, 14};
 
@@ -74,10 +79,8 @@ void GamePlay::onCreate() {
   instance = this;
   focusLossesSeen_ = world().device().focusLosses();
   const int stored = store().getInt(keys::kSelectedLevel);
-  SelectedLevels = stored;
-  if (stored < 0 || stored > keys::kLastMission) {
-    // A damaged or hand-edited value: play the nearest mission that exists.
-    SelectedLevels = stored < 0 ? 0 : keys::kLastMission;
+  SelectedLevels = keys::playableMission(stored);
+  if (SelectedLevels != stored) {
     world().log().error("GamePlay: \"SelectedLevel\" holds " + std::to_string(stored) +
                         ", which is no mission; playing mission index " + std::to_string(SelectedLevels));
   }
@@ -125,6 +128,15 @@ void GamePlay::onFrame() {
     focusLossesSeen_ = losses;
     if (timecheck && world().timeScale() > 0.0f) Pause();
   }
+  // The back key (Escape, the phone's back button) toggles the pause of a running mission. On
+  // the objective panel and behind an ending dialog (timecheck off) it does nothing.
+  if (timecheck && world().controls().pressedThisFrame(kBackControl)) {
+    const SceneObject* pause = PauseDG.get();
+    if (pause && pause->activeSelf())
+      Resume();
+    else if (world().timeScale() > 0.0f)
+      Pause();
+  }
   const Store& s = store();
   const int kills = s.getInt(keys::kTotalKilledZombies);
   showNumber(ZombieCounter.get(), kills + s.getInt(keys::kKilledByBarrel) + s.getInt(keys::kKilledByGrenade));
@@ -157,14 +169,25 @@ void GamePlay::Resume() {
   show(PauseDG, false, "PauseDG");
 }
 
+bool GamePlay::canLeaveFor(std::string_view scene) {
+  if (world().scenes().find(scene)) return true;
+  // Thawing time before a load that cannot happen would run the mission on behind the dialog.
+  world().errorOnce(std::string("GamePlay.scene.") + std::string(scene),
+                    "GamePlay: scene \"" + std::string(scene) +
+                        "\" is not in the build; staying in the mission as it is. Add the scene to the build");
+  return false;
+}
+
 void GamePlay::Restart() {
+  if (!canLeaveFor(kGamePlayScene)) return;
   world().setTimeScale(1.0f);
-  world().loadScene("GamePlay");
+  world().loadScene(kGamePlayScene);
 }
 
 void GamePlay::MainMenu() {
+  if (!canLeaveFor(kMainMenuScene)) return;
   world().setTimeScale(1.0f);
-  world().loadScene("MainMenu");
+  world().loadScene(kMainMenuScene);
 }
 
 void GamePlay::Next_Level() {
@@ -174,9 +197,10 @@ void GamePlay::Next_Level() {
     world().log().warning("GamePlay: Next_Level after the last mission does nothing; offer MainMenu instead");
     return;
   }
+  if (!canLeaveFor(kGamePlayScene)) return;
   world().setTimeScale(1.0f);
   store().setInt(keys::kSelectedLevel, SelectedLevels + 1);
-  world().loadScene("GamePlay");
+  world().loadScene(kGamePlayScene);
   ads::requestInterstitial(world());
 }
 
@@ -260,7 +284,11 @@ void GamePlay::Time_Over() {
 }
 
 void GamePlay::UpdateTimer(float secs) {
-  const double s = static_cast<double>(secs);
+  // Clamped so every input has a text: a negative (or not-a-number) time shows 00 : 00, and
+  // anything past 99 h 59 m 59 s shows that.
+  double s = static_cast<double>(secs);
+  if (!(s > 0.0)) s = 0.0;
+  if (s > kLongestClockSeconds) s = kLongestClockSeconds;
   long long minutes = static_cast<long long>(std::floor(s / 60.0));
   long long seconds = static_cast<long long>(math::roundHalfEven(std::fmod(s, 60.0)));
   if (seconds == 60) {

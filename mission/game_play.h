@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -18,6 +19,10 @@ namespace dm {
 
 class Text;
 class AudioSource;
+
+// The longest time the mission clock can show, seconds (99 h 59 m 59 s); longer limits are
+// refused by the mission table and longer times are shown as this.
+inline constexpr double kLongestClockSeconds = 359999.0;
 
 // One mission's entry in the controller's per-mission list.
 struct LevelDetails {
@@ -99,6 +104,8 @@ class GamePlay : public Component {
   template <class T>
   T* entry(std::vector<T>& list, const char* field);
   void failWith(const ObjectRef& dialog, const char* field);
+  // Whether `scene` is in the build; logs once and leaves everything as it is when not.
+  bool canLeaveFor(std::string_view scene);
   void stopIdlePrompt();
   void playOnce(const AudioClip& clip);
   void reportComplete();

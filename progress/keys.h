@@ -16,6 +16,12 @@ namespace dm::keys {
 inline constexpr int kMissionCount = 18;
 inline constexpr int kLastMission = kMissionCount - 1;
 
+// The mission a stored "SelectedLevel" value plays: the value itself when it names a mission,
+// otherwise the nearest mission that exists (a damaged or hand-edited store still plays).
+constexpr int playableMission(int selectedLevel) {
+  return selectedLevel < 0 ? 0 : (selectedLevel > kLastMission ? kLastMission : selectedLevel);
+}
+
 // Cash and mission progress.
 inline constexpr std::string_view kCash = "Cash";
 inline constexpr std::string_view kUnlockedLevel = "UnlockedLevel";

@@ -38,6 +38,9 @@ const glm::vec4 kDim{0.0f, 0.0f, 0.0f, 0.6f};
 const glm::vec4 kPanel{0.12f, 0.12f, 0.14f, 0.95f};
 const glm::vec4 kButton{0.55f, 0.12f, 0.10f, 1.0f};
 const glm::vec4 kGold{1.0f, 0.82f, 0.25f, 1.0f};
+// Dialog boxes (reference pixels): game complete is shown over level complete and hides it.
+const glm::vec2 kLevelCompleteBox{760.0f, 560.0f};
+const glm::vec2 kGameCompleteBox{800.0f, 600.0f};
 // --- Route's end (metres; the street's own look is tuned in content/props/street.cpp) ---------
 constexpr float kRouteEndPast = 4.0f;   // the end trigger sits this far past the required distance
 constexpr float kRouteEndDepth = 3.0f;
@@ -194,9 +197,9 @@ void buildGamePlayScene(World& w, const MissionTable& table) {
 
   // Only the selected mission's street is built: the others would only cost navigation and
   // physics time. The per-mission lists below still cover every mission.
-  int selected = w.store().getInt(keys::kSelectedLevel);
-  selected = selected < 0 ? 0 : (selected >= missions ? missions - 1 : selected);
-  buildStreet(w, selected, table.missions[static_cast<std::size_t>(selected)]);
+  const int selected = keys::playableMission(w.store().getInt(keys::kSelectedLevel));
+  const MissionRow& selectedRow = table.missions[static_cast<std::size_t>(selected)];
+  buildStreet(w, selected, selectedRow);
 
   // Per-mission lists: start points, content roots (where the spawner goes), time limits.
   for (int m = 0; m < missions; ++m) {
@@ -255,6 +258,11 @@ void buildGamePlayScene(World& w, const MissionTable& table) {
   text(w, "DistanceOf", hud, "/", topLeft, {205.0f, 102.0f}, {20.0f, 36.0f});
   game.RequiredDistanceTxt = &text(w, "RequiredDistanceTxt", hud, "0", topLeft, {240.0f, 102.0f}, {60.0f, 36.0f});
   measure.DistanceText = &text(w, "DistanceText", hud, "0 M ", top, {0.0f, 80.0f}, {200.0f, 40.0f}, 32.0f);
+  if (selectedRow.requiredDistance <= 0) {
+    // A kill-only mission has no distance to report: "0 / 0" and "0 M" would only confuse.
+    for (const char* name : {"DistanceLabel", "DistanceCoveredTxt", "DistanceOf", "RequiredDistanceTxt", "DistanceText"})
+      w.findAny(name)->setActive(false);
+  }
   game.timer = &text(w, "timer", hud, "00 : 00", top, {0.0f, 34.0f}, {200.0f, 44.0f}, 36.0f);
   text(w, "CashLabel", hud, "CASH", topRight, {-260.0f, 30.0f}, {100.0f, 36.0f}, 24.0f, TextAlign::Right);
   game.Cash = &text(w, "Cash", hud, "0", topRight, {-160.0f, 30.0f}, {120.0f, 36.0f});
@@ -288,7 +296,7 @@ void buildGamePlayScene(World& w, const MissionTable& table) {
   game.PauseDG = &pause;
 
   // Level complete, with the results panel and the side-mission star.
-  SceneObject& complete = dialog(w, "LevelCompleteDG", canvas, "MISSION COMPLETE", {760.0f, 560.0f});
+  SceneObject& complete = dialog(w, "LevelCompleteDG", canvas, "MISSION COMPLETE", kLevelCompleteBox);
   SceneObject& results = w.create("ResultsPanel", &boxOf(w, "LevelCompleteDG"));
   rect(results, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, -10.0f}, {600.0f, 300.0f});
   auto& rewards = results.add<ShowRewards>();
@@ -310,14 +318,19 @@ void buildGamePlayScene(World& w, const MissionTable& table) {
   star.add<Image>().sprite = "star";
   star.setActive(false);
   game.SideMissionStar = &star;
-  button(w, "LevelCompleteDGNext", boxOf(w, "LevelCompleteDG"), "NEXT MISSION", {0.5f, 1.0f}, {0.0f, -130.0f},
-         {300.0f, 64.0f})
-      .onClick.bind(game, "Next_Level");
+  // After the last mission there is no next one to offer.
+  if (selected < keys::kLastMission) {
+    button(w, "LevelCompleteDGNext", boxOf(w, "LevelCompleteDG"), "NEXT MISSION", {0.5f, 1.0f}, {0.0f, -130.0f},
+           {300.0f, 64.0f})
+        .onClick.bind(game, "Next_Level");
+  }
   bindRestartAndMenu(w, "LevelCompleteDG", game, -50.0f);
   game.LevelCompleteDG = &complete;
 
   // Shown over level complete after the last mission: no next mission, only the way out.
-  SceneObject& gameComplete = dialog(w, "GameCompleteDG", canvas, "YOU MADE IT THROUGH");
+  // Its box is larger than level complete's, so none of that dialog's buttons show around it.
+  SceneObject& gameComplete = dialog(w, "GameCompleteDG", canvas, "YOU MADE IT THROUGH", kGameCompleteBox);
+  boxOf(w, "GameCompleteDG").get<Image>()->color.a = 1.0f;  // opaque: level complete's texts must not show through
   text(w, "GameCompleteDGText", boxOf(w, "GameCompleteDG"), "Every mission is done. The dead mile is yours.",
        {0.5f, 0.5f}, {0.0f, -60.0f}, {560.0f, 80.0f}, 26.0f);
   button(w, "GameCompleteDGMoreGames", boxOf(w, "GameCompleteDG"), "MORE GAMES", {0.5f, 0.5f}, {0.0f, 40.0f})

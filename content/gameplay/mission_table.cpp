@@ -6,6 +6,7 @@
 #include <toml++/toml.h>
 
 #include "engine/log/log.h"
+#include "mission/game_play.h"
 #include "mission/objectives.h"
 #include "progress/keys.h"
 
@@ -115,7 +116,9 @@ void readRow(Reader& r, const toml::table& t, int m, MissionRow& row) {
   }
   row.yaw = r.number(t, where, "yaw", base.yaw, any, "a number of degrees");
   row.width = r.number(t, where, "width", base.width, [](double v) { return v >= 4.0; }, "at least 4 metres");
-  row.timeLimit = r.number(t, where, "time_limit", base.timeLimit, positive, "a positive number of seconds");
+  row.timeLimit = r.number(t, where, "time_limit", base.timeLimit,
+                           [](double v) { return v > 0.0 && v <= kLongestClockSeconds; },
+                           "above 0 and at most 359999 seconds (99 h 59 m 59 s)");
   row.missionReward = r.integer(t, where, "mission_reward", base.missionReward);
   row.bonusReward = r.integer(t, where, "bonus_reward", base.bonusReward);
 
@@ -157,11 +160,11 @@ MissionTable builtinMissionTable() {
   t.moreGames = "https://play.google.com/store/apps/developer?id=Dead+Mile+Games";
   t.judgeDelay = 1.5f;
   t.goPromptSeconds = 1.0f;
-  t.sideMissionWords = {{"arms@revolver", "with the revolver"},
-                        {"arms@shotgun2", "with the pump shotgun"},
-                        {"arms@SCrifle", "with the SC rifle"},
-                        {"KilledByBarrel", "in barrel blasts"},
-                        {"KilledByGrenade", "with grenades"}};
+  t.sideMissionWords = {{std::string(keys::kRevolverKills), "with the revolver"},
+                        {std::string(keys::kShotgun2Kills), "with the pump shotgun"},
+                        {std::string(keys::kSCrifleKills), "with the SC rifle"},
+                        {std::string(keys::kKilledByBarrel), "in barrel blasts"},
+                        {std::string(keys::kKilledByGrenade), "with grenades"}};
   return t;
 }
 

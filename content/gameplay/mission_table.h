@@ -27,6 +27,8 @@ struct MissionRow {
   float timeLimit = 300.0f;     // seconds
   int missionReward = 0;
   int bonusReward = 0;
+
+  bool operator==(const MissionRow&) const = default;
 };
 
 struct MissionTable {

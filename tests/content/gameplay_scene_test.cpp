@@ -45,6 +45,7 @@ TEST(MissionTable, TheShippedFileLoadsCleanAndIsTheBuiltInTable) {
   for (int m = 0; m < 18; ++m) {
     const MissionRow &a = file.missions[m], &b = builtin.missions[m];
     SCOPED_TRACE("mission " + std::to_string(m + 1));
+    EXPECT_TRUE(a == b);  // every field, also one added later; the checks below say which differs
     EXPECT_EQ(a.start, b.start);
     EXPECT_EQ(a.yaw, b.yaw);
     EXPECT_EQ(a.route, b.route);
@@ -58,6 +59,7 @@ TEST(MissionTable, TheShippedFileLoadsCleanAndIsTheBuiltInTable) {
   EXPECT_EQ(file.storePage, builtin.storePage);
   EXPECT_EQ(file.moreGames, builtin.moreGames);
   EXPECT_EQ(file.judgeDelay, builtin.judgeDelay);
+  EXPECT_EQ(file.goPromptSeconds, builtin.goPromptSeconds);
   EXPECT_EQ(file.sideMissionWords, builtin.sideMissionWords);
 }
 
@@ -90,6 +92,13 @@ TEST(MissionTable, BadEntriesAreReportedAndReplacedBySoundValues) {
        "the mission needs 100 metres", [](const MissionTable& t) { EXPECT_EQ(t.missions[3].requiredDistance, 100); }},
       {"negative time limit", shippedWith("time_limit = 150.0", "time_limit = -5"), "mission 1: time_limit must be",
        [&](const MissionTable& t) { EXPECT_EQ(t.missions[0].timeLimit, first.timeLimit); }},
+      {"time limit of zero", shippedWith("time_limit = 150.0", "time_limit = 0"), "mission 1: time_limit must be",
+       [&](const MissionTable& t) { EXPECT_EQ(t.missions[0].timeLimit, first.timeLimit); }},
+      {"time limit past what the clock shows", shippedWith("time_limit = 150.0", "time_limit = 360000"),
+       "mission 1: time_limit must be above 0 and at most 359999 seconds",
+       [&](const MissionTable& t) { EXPECT_EQ(t.missions[0].timeLimit, first.timeLimit); }},
+      {"the longest time limit", shippedWith("time_limit = 150.0", "time_limit = 359999"), nullptr,
+       [](const MissionTable& t) { EXPECT_EQ(t.missions[0].timeLimit, 359999.0f); }},
       {"route too short", shippedWith("route = 130.0", "route = 50.0"), "too short for 100 metres",
        [](const MissionTable& t) { EXPECT_EQ(t.missions[3].route, 110.0f); }},
       {"start of two numbers", shippedWith("start = [0.0, 0.0, 0.0]", "start = [1.0, 2.0]"), "mission 1: start must be",
@@ -107,7 +116,10 @@ TEST(MissionTable, BadEntriesAreReportedAndReplacedBySoundValues) {
     Log log;
     log.setEcho(false);
     const MissionTable t = parseMissionTable(c.text, "missions.toml", log);
-    EXPECT_TRUE(log.contains(c.logged)) << (log.lines().empty() ? "(no log)" : log.lines().front().text);
+    if (c.logged)
+      EXPECT_TRUE(log.contains(c.logged)) << (log.lines().empty() ? "(no log)" : log.lines().front().text);
+    else
+      EXPECT_TRUE(log.lines().empty()) << log.lines().front().text;
     EXPECT_EQ(t.missions.size(), 18u);
     c.check(t);
   }
@@ -206,15 +218,50 @@ TEST_F(GamePlayScene, ButtonsReachTheControllersOperations) {
   EXPECT_EQ(w->store().getInt("SelectedLevel"), 3);
 }
 
+// An object's box on the screen (reference pixels: x, y, width, height), placed through its
+// parents up to the canvas.
+glm::vec4 screenBox(const SceneObject& o) {
+  const glm::vec4 screen{0.0f, 0.0f, 1280.0f, 720.0f};
+  const UiRect* r = o.get<UiRect>();
+  if (!r) return screen;
+  return r->place(o.parent() ? screenBox(*o.parent()) : screen);
+}
+
+bool covers(const glm::vec4& outer, const glm::vec4& inner) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.z <= outer.x + outer.z &&
+         inner.y + inner.w <= outer.y + outer.w;
+}
+
 TEST_F(GamePlayScene, TheLastMissionsDialogsOfferNoNextMission) {
+  load(16);
+  EXPECT_NE(w->findAny("LevelCompleteDGNext"), nullptr);
   w->store().setInt("UnlockedLevel", 17);
   load(17);
   GamePlay::instance->LevelCompleted();
+  EXPECT_TRUE(obj("LevelCompleteDG").activeInHierarchy());
   EXPECT_TRUE(obj("GameCompleteDG").activeInHierarchy());
+  EXPECT_EQ(w->findAny("LevelCompleteDGNext"), nullptr);
   EXPECT_TRUE(obj("GameCompleteDGMoreGames").get<Button>()->press());
   EXPECT_EQ(w->device().openedUrls().back(), builtinMissionTable().moreGames);
-  obj("LevelCompleteDGNext").get<Button>()->press();
-  EXPECT_EQ(w->store().getInt("SelectedLevel"), 17);
+  // Game complete is shown over level complete: none of the buttons below may show around it.
+  const glm::vec4 box = screenBox(obj("GameCompleteDGBox"));
+  for (const char* name : {"LevelCompleteDGBox", "LevelCompleteDGRestart", "LevelCompleteDGMainMenu"}) {
+    const glm::vec4 b = screenBox(obj(name));
+    EXPECT_TRUE(covers(box, b)) << name << " at " << b.x << "," << b.y << " size " << b.z << "x" << b.w;
+  }
+}
+
+TEST_F(GamePlayScene, KillOnlyMissionsShowNoDistance) {
+  const char* distanceHud[] = {"DistanceLabel", "DistanceCoveredTxt", "DistanceOf", "RequiredDistanceTxt",
+                               "DistanceText"};
+  for (int m : {0, 2, 3, 17}) {
+    SCOPED_TRACE("mission index " + std::to_string(m));
+    load(m);
+    const bool route = mission::objectiveFor(m)->hasDistance();
+    for (const char* name : distanceHud) EXPECT_EQ(obj(name).activeInHierarchy(), route) << name;
+    EXPECT_TRUE(obj("TotalKilledZombies").activeInHierarchy());
+    EXPECT_TRUE(obj("timer").activeInHierarchy());
+  }
 }
 
 // --- Console scripts ----------------------------------------------------------------------------

@@ -1,5 +1,8 @@
 // The mission controller: set-up, start, the endings, the unlock rule, the clock text and the
 // judgement of every kind of mission.
+#include <cmath>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "mission/mission_clock.h"
@@ -196,6 +199,53 @@ TEST_F(GamePlayTest, RestartAndMainMenuThawTimeAndLoadAtOnce) {
   EXPECT_EQ(store().getInt("SelectedLevel"), 3);
 }
 
+TEST_F(GamePlayTest, MainMenuAlsoThawsTimeAndLoadsAtOnce) {
+  build();
+  game->LevelFailed();
+  game->MainMenu();
+  EXPECT_EQ(world().timeScale(), 1.0f);
+  frames(1);
+  EXPECT_NE(world().find("reloaded MainMenu"), nullptr);
+}
+
+// A way out to a scene the build does not hold must not thaw the mission behind its dialog.
+TEST(GamePlayLeaving, ASceneNotInTheBuildLeavesTheMissionFrozenAndSaysSoOnce) {
+  struct Case {
+    const char* name;
+    const char* missing;
+    void (GamePlay::*ending)();
+    const char* dialog;
+    void (GamePlay::*leave)();
+  };
+  const Case cases[] = {
+      {"main menu from the pause", "MainMenu", &GamePlay::Pause, "PauseDG", &GamePlay::MainMenu},
+      {"main menu from a failure", "MainMenu", &GamePlay::LevelFailed_Died, "LevelFailedDied", &GamePlay::MainMenu},
+      {"main menu from a completion", "MainMenu", &GamePlay::LevelCompleted, "LevelCompleteDG", &GamePlay::MainMenu},
+      {"restart from the time-out", "GamePlay", &GamePlay::Time_Over, "TimeOverDG", &GamePlay::Restart},
+      {"next mission from a completion", "GamePlay", &GamePlay::LevelCompleted, "LevelCompleteDG",
+       &GamePlay::Next_Level},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MissionScene s;
+    std::erase(s.scenesInBuild, c.missing);
+    s.store().setInt("SelectedLevel", 4);
+    s.build();
+    s.game->StartGame();
+    (s.game->*c.ending)();
+    const std::size_t adsBefore = s.logged("Interstitial requested");
+    (s.game->*c.leave)();
+    (s.game->*c.leave)();  // pressed again: still one line
+    s.frames(2);
+    EXPECT_EQ(s.world().timeScale(), 0.0f);
+    EXPECT_TRUE(s.shown(c.dialog));
+    EXPECT_EQ(s.store().getInt("SelectedLevel"), 4);
+    EXPECT_EQ(s.logged("Interstitial requested"), adsBefore);
+    EXPECT_NE(s.world().findAny("GamePlay"), nullptr);
+    EXPECT_EQ(s.logged(std::string("scene \"") + c.missing + "\" is not in the build"), 1u);
+  }
+}
+
 TEST_F(GamePlayTest, RateUsOpensThisGamesStorePageAndLinksOpenTheirAddress) {
   build();
   world().device().packageId = "com.deadmile.test";
@@ -225,6 +275,60 @@ TEST_F(GamePlayTest, LosingTheWindowMidMissionPausesOnlyARunningMission) {
   EXPECT_FLOAT_EQ(world().timeScale(), 1.0f);
 }
 
+TEST_F(GamePlayTest, TheBackKeyPausesARunningMissionAndResumesIt) {
+  build();
+  game->StartGame();
+  frames(1);
+  world().controls().press("Back");
+  frames(1);
+  EXPECT_TRUE(shown("PauseDG"));
+  EXPECT_FLOAT_EQ(world().timeScale(), 0.0f);
+  EXPECT_TRUE(world().audio().paused);
+  frames(3);  // one press, one pause: held frames do not toggle it back
+  EXPECT_TRUE(shown("PauseDG"));
+  world().controls().press("Back");
+  frames(1);
+  EXPECT_FALSE(shown("PauseDG"));
+  EXPECT_FLOAT_EQ(world().timeScale(), 1.0f);
+  EXPECT_FALSE(world().audio().paused);
+}
+
+TEST(GamePlayBackKey, DoesNothingOnTheObjectivePanelOrBehindAnEnding) {
+  const std::pair<const char*, void (GamePlay::*)()> endings[] = {
+      {"LevelCompleteDG", &GamePlay::LevelCompleted}, {"LevelFailedDG", &GamePlay::LevelFailed},
+      {"LevelFailedDistance", &GamePlay::LevelFailed_Distance}, {"LevelFailedDied", &GamePlay::LevelFailed_Died},
+      {"TimeOverDG", &GamePlay::Time_Over}};
+  {
+    SCOPED_TRACE("objective panel");
+    MissionScene s;
+    s.build();
+    const float before = s.world().timeScale();
+    s.world().controls().press("Back");
+    s.frames(1);
+    EXPECT_FALSE(s.shown("PauseDG"));
+    EXPECT_TRUE(s.shown("ObjectiveDG"));
+    EXPECT_EQ(s.world().timeScale(), before);
+  }
+  for (auto [dialog, ending] : endings) {
+    SCOPED_TRACE(dialog);
+    MissionScene s;
+    s.build();
+    s.game->StartGame();
+    (s.game->*ending)();
+    s.world().setTimeScale(1.0f);  // even with time running again (a revive, a stray resume)
+    s.world().controls().press("Back");
+    s.frames(1);
+    EXPECT_FALSE(s.shown("PauseDG"));
+    EXPECT_TRUE(s.shown(dialog));
+    s.world().setTimeScale(0.0f);
+    s.game->Pause();  // the HUD's pause button behind the dialog: Back must not thaw the ending
+    s.world().controls().press("Back");
+    s.frames(1);
+    EXPECT_EQ(s.world().timeScale(), 0.0f);
+    EXPECT_TRUE(s.shown(dialog));
+  }
+}
+
 TEST_F(GamePlayTest, PauseDelaysAScheduledJudgementByItsLength) {
   build();
   game->StartGame();
@@ -251,6 +355,10 @@ TEST(GamePlayTimer, ShowsMinutesAndSecondsWithCarriesAndEvenHalves) {
   const std::pair<float, const char*> cases[] = {
       {59.5f, "01 : 00"}, {119.5f, "02 : 00"}, {120.5f, "02 : 00"}, {125.0f, "02 : 05"}, {2.5f, "00 : 02"},
       {3.5f, "00 : 04"},  {0.4f, "00 : 00"},   {0.0f, "00 : 00"},   {6000.0f, "100 : 00"}, {61.49f, "01 : 01"},
+      // Outside what the clock can show: clamped to 0 and to 99 h 59 m 59 s.
+      {-0.4f, "00 : 00"}, {-75.0f, "00 : 00"}, {-1e30f, "00 : 00"}, {std::nanf(""), "00 : 00"},
+      {359999.0f, "5999 : 59"}, {360000.0f, "5999 : 59"}, {1e30f, "5999 : 59"},
+      {std::numeric_limits<float>::infinity(), "5999 : 59"},
   };
   MissionScene s;
   s.build();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/core/world.h"
 #include "engine/media/audio_source.h"
@@ -24,13 +25,15 @@ class MissionScene : public SceneTest {
  public:
   GamePlay* game = nullptr;
   TimeManager* idle = nullptr;
+  // The scenes the dialogs can lead to; a test drops one to play a build without it.
+  std::vector<std::string> scenesInBuild = {"GamePlay", "MainMenu"};
 
   // Builds the scene (set-up runs at the end of the batch) and runs one frame (start).
   void build(bool withAnalytics = true) {
     World& w = world();
     w.log().setEcho(false);
-    w.scenes().add("GamePlay", [](World& nw) { nw.create("reloaded GamePlay"); });
-    w.scenes().add("MainMenu", [](World& nw) { nw.create("reloaded MainMenu"); });
+    for (const std::string& scene : scenesInBuild)
+      w.scenes().add(scene, [scene](World& nw) { nw.create("reloaded " + scene); });
     {
       World::Batch batch(w);
       SceneObject& controller = make("GamePlay");

@@ -1,4 +1,6 @@
 // Key families: the writer and every reader build the same text from a prefix and a number.
+#include <climits>
+
 #include <gtest/gtest.h>
 
 #include "engine/store/store.h"
@@ -29,6 +31,11 @@ TEST(KeyFamilies, ReadModifyWriteStartsFromZeroForAnAbsentKey) {
   EXPECT_EQ(addInt(store, kCash, 100), 100);
   EXPECT_EQ(addInt(store, kCash, 500), 600);
   EXPECT_EQ(store.getInt("Cash"), 600);
+}
+
+TEST(SelectedMission, AValueOutsideTheCampaignPlaysTheNearestMission) {
+  const std::pair<int, int> cases[] = {{0, 0}, {7, 7}, {17, 17}, {18, 17}, {1000000, 17}, {-1, 0}, {INT_MIN, 0}};
+  for (auto [stored, played] : cases) EXPECT_EQ(playableMission(stored), played) << stored;
 }
 
 }  // namespace
