@@ -148,6 +148,25 @@ bool InputMap::bind(std::string_view input, std::string_view control, std::strin
   return true;
 }
 
+bool checkBinding(std::string_view input, std::string_view control, std::string& error) {
+  InputSource source;
+  int code = 0;
+  if (!parseInput(input, source, code)) {
+    error = "unknown input \"" + std::string(input) +
+            "\" (write Key:NAME, Mouse:Left|Right|Middle|X|Y, Pad:BUTTON, PadAxis:AXIS or Touch:NAME)";
+    return false;
+  }
+  if (control.empty()) return true;
+  const std::string_view name = control.front() == '-' ? control.substr(1) : control;
+  if (std::find(kControlNames.begin(), kControlNames.end(), name) == kControlNames.end()) {
+    std::string known;
+    for (std::string_view c : kControlNames) known += (known.empty() ? "" : ", ") + std::string(c);
+    error = "\"" + std::string(control) + "\" is not a control (the controls are " + known + ")";
+    return false;
+  }
+  return true;
+}
+
 std::string inputName(const Binding& b) {
   switch (b.source) {
     case InputSource::Key: return "Key:" + std::string(SDL_GetScancodeName(static_cast<SDL_Scancode>(b.code)));

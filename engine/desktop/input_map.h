@@ -36,6 +36,15 @@ inline constexpr std::array<std::string_view, 9> kTouchButtons = {
     "Fire1", "Aim", "Jump", "Crouch", "Reload", "ThrowGrenade", "Melee", "N", "Fire2"};
 inline constexpr int kTouchCodes = kTouchFirstButton + static_cast<int>(kTouchButtons.size());
 
+// Every control the game reads; a binding may feed only these (written "-Name" to negate).
+inline constexpr std::array<std::string_view, 14> kControlNames = {
+    "Horizontal", "Vertical", "LookX", "LookY", "Fire1", "Fire2", "Aim", "Jump", "Crouch",
+    "Reload", "ThrowGrenade", "Melee", "N", "Back"};
+
+// Whether `input` = `control` would bind (an empty control unbinds, which is fine), with the
+// reason when not; binds nothing. The settings file checks its lines with it.
+bool checkBinding(std::string_view input, std::string_view control, std::string& error);
+
 struct Binding {
   InputSource source;
   int code;

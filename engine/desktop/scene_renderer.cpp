@@ -233,7 +233,11 @@ void SceneRenderer::upload(GpuMesh& gpu, const ShapeMesh& mesh) {
   gpu.indexCount = static_cast<int>(mesh.indices.size());
 }
 
-int SceneRenderer::textureId(std::string_view name) { return textures_.id(name); }
+int SceneRenderer::textureId(std::string_view name) {
+  // A surface whose picture is missing keeps its plain material colour rather than vanishing.
+  const int id = textures_.id(name);
+  return id == TextureCache::kMissing ? 0 : id;
+}
 
 int SceneRenderer::meshId(const std::shared_ptr<const Mesh>& mesh) {
   if (!mesh || mesh->indices.size() < 3) return -1;

@@ -1,10 +1,13 @@
 #include "engine/desktop/settings.h"
 
+#include <algorithm>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 
 #include <toml++/toml.h>
 
+#include "engine/desktop/input_map.h"
 #include "engine/log/log.h"
 
 namespace dm::desktop {
@@ -16,7 +19,10 @@ void read(const toml::table& t, std::string_view section, std::string_view key, 
   const toml::node* node = t.at_path(std::string(section) + "." + std::string(key)).node();
   if (!node) return;
   std::optional<T> v;
-  if constexpr (std::is_same_v<T, bool>) v = node->value<bool>();
+  // Only true or false is a yes/no: `vsync = 3` is a mistake, not "on".
+  if constexpr (std::is_same_v<T, bool>) {
+    if (node->is_boolean()) v = node->value<bool>();
+  }
   else if constexpr (std::is_integral_v<T>) {
     if (auto i = node->value<std::int64_t>()) v = static_cast<T>(*i);
   } else {
@@ -38,6 +44,38 @@ void read(const toml::table& t, std::string_view section, std::string_view key, 
   }
   value = *v;
 }
+// The keys each section knows; anything else in the file is a typo or an old setting.
+struct Section {
+  std::string_view name;
+  std::initializer_list<std::string_view> keys;
+};
+const Section kSections[] = {
+    {"window", {"width", "height", "fullscreen", "vsync", "fps_cap"}},
+    {"audio", {"master_volume"}},
+    {"mouse", {"sensitivity", "invert"}},
+    {"touch", {"controls"}},
+};
+
+void unknownKeys(const toml::table& t, std::vector<std::string>& problems) {
+  for (const auto& [key, node] : t) {
+    const std::string_view name = key.str();
+    if (name == "bindings") continue;
+    const Section* section = nullptr;
+    for (const Section& s : kSections)
+      if (s.name == name) section = &s;
+    const toml::table* inner = node.as_table();
+    if (!section || !inner) {
+      problems.push_back("unknown setting \"" + std::string(name) + "\" is ignored");
+      continue;
+    }
+    for (const auto& [innerKey, innerNode] : *inner) {
+      (void)innerNode;
+      const std::string_view k = innerKey.str();
+      if (std::find(section->keys.begin(), section->keys.end(), k) == section->keys.end())
+        problems.push_back("unknown setting " + std::string(name) + "." + std::string(k) + " is ignored");
+    }
+  }
+}
 }  // namespace
 
 bool parseSettings(const std::string& text, Settings& s, std::vector<std::string>& problems) {
@@ -48,6 +86,7 @@ bool parseSettings(const std::string& text, Settings& s, std::vector<std::string
     problems.push_back("line " + std::to_string(e.source().begin.line) + ": " + std::string(e.description()));
     return false;
   }
+  unknownKeys(t, problems);
   read(t, "window", "width", s.width, 320, 16384, problems);
   read(t, "window", "height", s.height, 240, 16384, problems);
   read(t, "window", "fullscreen", s.fullscreen, false, true, problems);
@@ -65,8 +104,13 @@ bool parseSettings(const std::string& text, Settings& s, std::vector<std::string
   }
   if (const toml::table* b = t["bindings"].as_table()) {
     for (const auto& [key, node] : *b) {
-      if (auto control = node.value<std::string>()) s.bindings.emplace_back(std::string(key.str()), *control);
-      else problems.push_back("bindings.\"" + std::string(key.str()) + "\" must name a control in quotes");
+      const std::string input(key.str());
+      const auto control = node.value<std::string>();
+      std::string why;
+      if (!control) problems.push_back("bindings.\"" + input + "\" must name a control in quotes");
+      // A line the game cannot use is left out, so the input keeps its default binding.
+      else if (!checkBinding(input, *control, why)) problems.push_back("bindings.\"" + input + "\": " + why + "; skipped");
+      else s.bindings.emplace_back(input, *control);
     }
   }
   return true;

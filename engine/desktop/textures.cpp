@@ -32,6 +32,88 @@ void put(Picture& p, int x, int y, float r, float g, float b, float a = 1.0f) {
   px[2] = c(b);
   px[3] = c(a);
 }
+float smoothstep(float e0, float e1, float x) {
+  const float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
+  return t * t * (3.0f - 2.0f * t);
+}
+
+// Signed distance from p to a closed polygon (negative inside), for shapes with soft edges.
+float polygonDistance(const float (*v)[2], int n, float px, float py) {
+  float d = (px - v[0][0]) * (px - v[0][0]) + (py - v[0][1]) * (py - v[0][1]);
+  float sign = 1.0f;
+  for (int i = 0, j = n - 1; i < n; j = i, ++i) {
+    const float ex = v[j][0] - v[i][0], ey = v[j][1] - v[i][1];
+    const float wx = px - v[i][0], wy = py - v[i][1];
+    const float t = std::clamp((wx * ex + wy * ey) / (ex * ex + ey * ey), 0.0f, 1.0f);
+    const float bx = wx - ex * t, by = wy - ey * t;
+    d = std::min(d, bx * bx + by * by);
+    const bool a = py >= v[i][1], b = py < v[j][1], c = ex * wy > ey * wx;
+    if ((a && b && c) || (!a && !b && !c)) sign = -sign;
+  }
+  return sign * std::sqrt(d);
+}
+
+// The red screen edge of a hurt player: clear in the middle, thickening to dark blood at the
+// border, with drips running down from the top edge. Alpha only grows outward, so the centre
+// stays see-through at any size.
+void bloodOverlay(Picture& out) {
+  constexpr int kSize = 256;
+  fill(out, kSize, kSize);
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      const float u = (x + 0.5f) / kSize * 2.0f - 1.0f, v = (y + 0.5f) / kSize * 2.0f - 1.0f;
+      // A rounded square, so the stain hugs the screen's edges rather than its corners only.
+      const float r = std::pow(std::pow(std::abs(u), 4.0f) + std::pow(std::abs(v), 4.0f), 0.25f);
+      const float blotch = noise01(x / 8, y / 8) * 0.6f + noise01(x / 3 + 400, y / 3) * 0.4f;
+      float a = smoothstep(0.6f, 1.0f, r + (blotch - 0.5f) * 0.15f) * 0.9f;
+      // Drips: 6-texel columns, each with its own length (at most a third of the way down).
+      const int column = x / 6;
+      const float length = 0.08f + 0.25f * noise01(column, 77) * (noise01(column, 91) > 0.45f ? 1.0f : 0.3f);
+      const float along = (y + 0.5f) / kSize;
+      const float across = std::abs((x % 6) + 0.5f - 3.0f) / 3.0f;  // 0 in a drip's middle
+      // Thinner toward the tip, with a round bead at the end.
+      const float width = 1.0f - 0.6f * std::clamp(along / length, 0.0f, 1.0f);
+      if (along < length && across < width) a = std::max(a, 0.85f);
+      const float shade = 0.35f + 0.2f * blotch;
+      put(out, x, y, shade, 0.015f, 0.015f, a);
+    }
+}
+
+// The "go" sign: a bold arrow pointing ahead, dark red with a bright rim, wide enough to hold
+// a line of text.
+void goSign(Picture& out) {
+  constexpr int kW = 256, kH = 128;
+  fill(out, kW, kH);
+  const float arrow[][2] = {{8, 28}, {176, 28}, {176, 6}, {250, 64}, {176, 122}, {176, 100}, {8, 100}};
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const float d = polygonDistance(arrow, 7, x + 0.5f, y + 0.5f);
+      const float a = std::clamp(0.5f - d / 1.5f, 0.0f, 1.0f);
+      const float rim = smoothstep(-7.0f, -4.0f, d);  // 1 along the outline, 0 inside
+      const float n = 0.9f + 0.1f * noise01(x, y);
+      put(out, x, y, (0.55f + 0.4f * rim) * n, (0.05f + 0.6f * rim) * n, (0.03f + 0.1f * rim) * n, a * 0.95f);
+    }
+}
+
+// A gold five-pointed star with a soft edge and a lighter middle.
+void star(Picture& out) {
+  constexpr int kSize = 128;
+  fill(out, kSize, kSize);
+  float points[10][2];
+  for (int i = 0; i < 10; ++i) {
+    const float angle = -1.5707963f + static_cast<float>(i) * 0.6283185f;  // first point up
+    const float radius = (i % 2 == 0) ? 60.0f : 24.0f;
+    points[i][0] = 64.0f + radius * std::cos(angle);
+    points[i][1] = 66.0f + radius * std::sin(angle);
+  }
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      const float d = polygonDistance(points, 10, x + 0.5f, y + 0.5f);
+      const float a = std::clamp(0.5f - d / 3.0f, 0.0f, 1.0f);
+      const float glow = smoothstep(-20.0f, 0.0f, d);  // darker toward the edge
+      put(out, x, y, 1.0f, 0.88f - 0.25f * glow, 0.35f - 0.25f * glow, a);
+    }
+}
 }  // namespace
 
 bool builtinPicture(std::string_view name, Picture& out) {
@@ -93,6 +175,18 @@ bool builtinPicture(std::string_view name, Picture& out) {
       }
     return true;
   }
+  if (name == "blood_overlay") {
+    bloodOverlay(out);
+    return true;
+  }
+  if (name == "go") {
+    goSign(out);
+    return true;
+  }
+  if (name == "star") {
+    star(out);
+    return true;
+  }
   return false;
 }
 
@@ -101,15 +195,15 @@ TextureCache::TextureCache(Log& log, std::vector<std::filesystem::path> folders)
   Picture white;
   builtinPicture("white", white);
   textures_.push_back({upload(white, true), 1, 1});
+  // Id 1 (kMissing): one clear texel, what a missing picture draws.
   Picture clear;
   fill(clear, 1, 1);
   clear.rgba = {0, 0, 0, 0};
-  clear_ = upload(clear, true);
+  textures_.push_back({upload(clear, true), 1, 1});
 }
 
 TextureCache::~TextureCache() {
   for (const Entry& e : textures_) gl::DeleteTextures(1, &e.gl);
-  gl::DeleteTextures(1, &clear_);
 }
 
 unsigned TextureCache::upload(const Picture& p, bool repeat) {
@@ -137,7 +231,7 @@ bool TextureCache::loadFile(std::string_view name, Picture& out) {
     stbi_uc* data = stbi_load(file.string().c_str(), &w, &h, &n, 4);
     if (!data) {
       log_.warning("picture " + file.string() + " could not be read (" + stbi_failure_reason() +
-                   "); drawing it white. Re-save it as an 8-bit PNG.");
+                   "); it is not drawn. Re-save it as an 8-bit PNG.");
       return false;
     }
     out.width = w;
@@ -153,14 +247,14 @@ int TextureCache::id(std::string_view name) {
   if (name.empty()) return 0;
   if (auto it = ids_.find(name); it != ids_.end()) return it->second;
   Picture p;
-  int id = 0;
+  int id = kMissing;
   if (loadFile(name, p) || builtinPicture(name, p)) {
     id = static_cast<int>(textures_.size());
     textures_.push_back({upload(p, true), p.width, p.height});
   } else {
     log_.warning("no picture named \"" + std::string(name) +
                  "\" (looked for NAME.png in the picture folders and the built-in pictures); "
-                 "drawing it white");
+                 "drawing nothing in its place");
   }
   ids_.emplace(std::string(name), id);
   return id;

@@ -1,7 +1,8 @@
 // Pictures by name for materials and UI images. A name is looked up as NAME.png in the
 // picture folders (the first that has it), else among the built-in pictures the window makes
-// itself ("white", "checker", "asphalt", "brick", "circle", "blood"). An unknown name is
-// logged once and draws white, so a missing file never stops the game.
+// itself ("white", "checker", "asphalt", "brick", "circle", "blood", "blood_overlay", "go",
+// "star"). An unknown name is logged once and draws nothing (fully transparent), so a missing
+// file never stops the game nor covers the screen in white.
 #pragma once
 
 #include <cstdint>
@@ -34,13 +35,15 @@ class TextureCache {
   TextureCache(const TextureCache&) = delete;
   TextureCache& operator=(const TextureCache&) = delete;
 
-  // The id for a name, loading it on first use; 0 for an empty name.
+  static constexpr int kMissing = 1;  // the id of every name with no picture
+  // The id for a name, loading it on first use; 0 for an empty name, kMissing for a name with
+  // no picture.
   int id(std::string_view name);
-  // The GL texture for an id; id 0 is plain white. `clear` is a 1 x 1 texel of alpha 0 (no
-  // detail painted).
+  // The GL texture for an id; id 0 is plain white, kMissing is clear. `clear` is a 1 x 1
+  // texel of alpha 0 (no detail painted).
   unsigned glTexture(int id) const;
   unsigned whiteTexture() const { return textures_[0].gl; }
-  unsigned clearTexture() const { return clear_; }
+  unsigned clearTexture() const { return textures_[kMissing].gl; }
   // Size in pixels of a texture (for images that keep their aspect).
   void size(int id, int& width, int& height) const;
 
@@ -61,7 +64,6 @@ class TextureCache {
   std::vector<std::filesystem::path> folders_;
   std::unordered_map<std::string, int, Hash, std::equal_to<>> ids_;
   std::vector<Entry> textures_;
-  unsigned clear_ = 0;
 };
 
 }  // namespace dm::desktop

@@ -92,7 +92,7 @@ TEST(Shapes, CapsuleHalvesAreFlaggedAndShapesScaleBySize) {
 }
 
 TEST(BuiltinPictures, AreMadeTheSameEachTime) {
-  for (const char* name : {"white", "checker", "asphalt", "brick", "circle", "blood"}) {
+  for (const char* name : {"white", "checker", "asphalt", "brick", "circle", "blood", "blood_overlay", "go", "star"}) {
     Picture a, b;
     ASSERT_TRUE(builtinPicture(name, a)) << name;
     builtinPicture(name, b);
@@ -101,6 +101,40 @@ TEST(BuiltinPictures, AreMadeTheSameEachTime) {
   }
   Picture p;
   EXPECT_FALSE(builtinPicture("nope", p));
+}
+
+// Alpha of a built-in picture at a point given in 0..1 of its size.
+int alphaAt(const char* name, float u, float v) {
+  Picture p;
+  if (!builtinPicture(name, p)) return -1;
+  const int x = std::min(static_cast<int>(u * p.width), p.width - 1);
+  const int y = std::min(static_cast<int>(v * p.height), p.height - 1);
+  return p.rgba[(static_cast<std::size_t>(y) * p.width + x) * 4 + 3];
+}
+
+TEST(BuiltinPictures, TheGameplayPicturesAreClearWhereTheyMustLetTheGameShow) {
+  struct Case {
+    const char* name;
+    float u, v;
+    bool opaque;  // alpha above 200, else below 10
+  };
+  const Case cases[] = {
+      {"blood_overlay", 0.5f, 0.5f, false},   // the screen's middle stays visible
+      {"blood_overlay", 0.3f, 0.6f, false},
+      {"blood_overlay", 0.01f, 0.5f, true},   // the edges are stained
+      {"blood_overlay", 0.5f, 0.99f, true},
+      {"go", 0.4f, 0.5f, true},
+      {"go", 0.99f, 0.02f, false},            // outside the arrow's point
+      {"star", 0.5f, 0.5f, true},
+      {"star", 0.5f, 0.1f, true},             // the top point
+      {"star", 0.02f, 0.02f, false},
+      {"star", 0.5f, 0.9f, false},            // between the two lower points
+  };
+  for (const Case& c : cases) {
+    const int a = alphaAt(c.name, c.u, c.v);
+    if (c.opaque) EXPECT_GT(a, 200) << c.name << " at " << c.u << "," << c.v;
+    else EXPECT_LT(a, 10) << c.name << " at " << c.u << "," << c.v;
+  }
 }
 
 TEST(TouchOverlay, ButtonsStickAndLookFollowTheirFingers) {

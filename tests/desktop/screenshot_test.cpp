@@ -182,6 +182,27 @@ TEST_F(ScreenshotTest, UiImageAnchoredToTheCornerFollowsTheWindowShape) {
   EXPECT_FALSE(near(p.at(399 - 24, 199 - 24), {0, 1, 0, 1})) << "badge not scaled with the height";
 }
 
+TEST_F(ScreenshotTest, AMissingPictureDrawsNothingAndTheBloodOverlayLeavesTheMiddleClear) {
+  World& w = scene().world();
+  SceneObject& camObject = w.create("Main Camera");
+  camObject.add<Camera>().backgroundColor = kSkyBlue;
+  SceneObject& canvas = w.create("Canvas");
+  canvas.add<Canvas>();
+  for (const char* name : {"no_such_picture", "blood_overlay"}) {
+    SceneObject& o = w.create(name, &canvas);
+    auto& rect = o.add<UiRect>();
+    rect.anchorMin = {0.0f, 0.0f};
+    rect.anchorMax = {1.0f, 1.0f};
+    rect.size = {0.0f, 0.0f};
+    o.add<RawImage>().texture = name;
+  }
+  const Picture p = render(2);
+  EXPECT_TRUE(near(p.at(160, 90), kSkyBlue)) << "the middle of the screen is covered";
+  EXPECT_TRUE(near(p.at(100, 120), kSkyBlue));
+  const glm::ivec3 edge = p.at(1, 90);
+  EXPECT_GT(edge.x, edge.z) << "the screen's edge shows no blood";
+}
+
 // The game itself: mission 1's gameplay scene after its start button, as `./play` shows it.
 TEST_F(ScreenshotTest, GameplaySceneShowsOneOfTheTwoSkiesOnceTheMissionStarts) {
   World& w = scene().world();

@@ -77,6 +77,17 @@ TEST(Settings, BadValuesFallBackOneByOne) {
       {"[mouse]\nsensitivity = 0\n", "mouse.sensitivity"},
       {"[touch]\ncontrols = \"sometimes\"\n", "touch.controls"},
       {"[bindings]\n\"Key:E\" = 4\n", "bindings.\"Key:E\""},
+      // Only true and false are yes or no.
+      {"[window]\nvsync = 3\n", "window.vsync has the wrong type"},
+      {"[mouse]\ninvert = \"yes\"\n", "mouse.invert has the wrong type"},
+      // Typos and keys from elsewhere are named, once each, and change nothing.
+      {"[window]\nvsinc = false\n", "unknown setting window.vsinc"},
+      {"[sound]\nvolume = 0.5\n", "unknown setting \"sound\""},
+      {"volume = 0.5\n", "unknown setting \"volume\""},
+      // Bindings the game cannot use are skipped: the input keeps its default.
+      {"[bindings]\n\"Key:E\" = \"Relaod\"\n", "\"Relaod\" is not a control"},
+      {"[bindings]\n\"Key:E\" = \"-Shoot\"\n", "\"-Shoot\" is not a control"},
+      {"[bindings]\n\"Key:NoSuchKey\" = \"Jump\"\n", "unknown input \"Key:NoSuchKey\""},
   };
   for (const Case& c : cases) {
     Settings s;
@@ -85,6 +96,15 @@ TEST(Settings, BadValuesFallBackOneByOne) {
     EXPECT_EQ(s, Settings{}) << c.text;
     ASSERT_EQ(problems.size(), 1u) << c.text;
     EXPECT_NE(problems[0].find(c.complaint), std::string::npos) << problems[0];
+  }
+  // Good bindings, unbinding included, pass without a word.
+  {
+    Settings s;
+    std::vector<std::string> problems;
+    ASSERT_TRUE(parseSettings("[bindings]\n\"Key:E\" = \"Reload\"\n\"Key:Q\" = \"-LookX\"\n\"Key:W\" = \"\"\n", s,
+                              problems));
+    EXPECT_TRUE(problems.empty()) << problems.front();
+    EXPECT_EQ(s.bindings.size(), 3u);
   }
   // The good values around a bad one are kept.
   Settings s;

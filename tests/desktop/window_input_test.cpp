@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "engine/console/console.h"
@@ -10,6 +11,9 @@
 #include "engine/desktop/desktop.h"
 #include "engine/media/camera.h"
 #include "engine/media/ui.h"
+#include "engine/desktop/touch_overlay.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
 #include "tests/desktop/gl_probe.h"
 #include "tests/support/scene_test.h"
 
@@ -35,12 +39,13 @@ class WindowInputTest : public ::testing::Test {
   }
 
   // Runs `frames` frames, calling `at(frame)` before each.
-  void run(int frames, std::function<void(int)> at) {
+  void run(int frames, std::function<void(int)> at, bool touchControls = false) {
     desktop::WindowOptions options;
     options.screenshotFile = (dir.path() / "shot.png").string();
     options.screenshotFrames = frames;
     options.width = 320;
     options.height = 180;
+    options.touchControls = touchControls;
     options.beforeFrame = std::move(at);
     std::ostringstream out;
     Console console(scene.world(), out);
@@ -79,6 +84,21 @@ class WindowInputTest : public ::testing::Test {
     SDL_PushEvent(&e);
   }
 
+  // A picture over the whole canvas, drawn after (so over) the start button.
+  Image& backdrop() {
+    World& w = scene.world();
+    World::Batch batch(w);
+    SceneObject& dim = w.create("Backdrop", w.find("Canvas"));
+    auto& rect = dim.add<UiRect>();
+    rect.anchorMin = {0.0f, 0.0f};
+    rect.anchorMax = {1.0f, 1.0f};
+    rect.size = {0.0f, 0.0f};
+    Image& image = dim.add<Image>();
+    image.color = {0.0f, 0.0f, 0.0f, 0.6f};
+    return image;
+  }
+
+  std::vector<std::string> moments;  // what recorders in the world saw; outlives the world
   test::SceneTest scene;
   test::TempDir dir;
   Button* button = nullptr;
@@ -106,6 +126,77 @@ TEST_F(WindowInputTest, ATapOnAButtonPressesItAndAHiddenButtonTakesNoTaps) {
     if (frame == 7) finger(SDL_FINGERUP, 0.5f, 0.5f);
   });
   EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(WindowInputTest, APictureOverAButtonTakesItsClicksUnlessItLetsThemThrough) {
+  Image& dim = backdrop();
+  // A text over the button blocks nothing: only pictures do.
+  SceneObject& caption = scene.world().create("Caption", scene.world().find("Canvas"));
+  caption.add<UiRect>().size = {400.0f, 200.0f};
+  caption.add<Text>().text = "PRESS START";
+  int clicksWhileCovered = -1;
+  run(9, [&](int frame) {
+    if (frame == 2) mouse(SDL_MOUSEBUTTONDOWN, 160, 90);
+    if (frame == 3) mouse(SDL_MOUSEBUTTONUP, 160, 90);
+    if (frame == 4) {
+      clicksWhileCovered = clicks;
+      dim.raycastTarget = false;  // decoration: presses go through to the button
+    }
+    if (frame == 6) mouse(SDL_MOUSEBUTTONDOWN, 160, 90);
+    if (frame == 7) mouse(SDL_MOUSEBUTTONUP, 160, 90);
+  });
+  EXPECT_EQ(clicksWhileCovered, 0) << "the button under the backdrop was pressed";
+  EXPECT_EQ(clicks, 1) << "a picture that is no raycast target must let the click through";
+}
+
+TEST_F(WindowInputTest, AClickOnABlockingPictureNeverReachesTheWorld) {
+  {
+    World& w = scene.world();
+    World::Batch batch(w);
+    w.subsystem<PhysicsWorld>();
+    SceneObject& wall = w.create("Wall");  // fills the view ahead of the camera
+    wall.setPosition({0.0f, 0.0f, -10.0f});
+    wall.add<BoxCollider>().size = {200.0f, 200.0f, 1.0f};
+    wall.add<test::Recorder>(moments, "wall");
+  }
+  Image& dim = backdrop();
+  auto taps = [&] { return std::count(moments.begin(), moments.end(), "wall:tap"); };
+  long tapsWhileCovered = -1;
+  run(10, [&](int frame) {
+    if (frame == 2) mouse(SDL_MOUSEBUTTONDOWN, 20, 20);  // off the button, on the backdrop
+    if (frame == 3) mouse(SDL_MOUSEBUTTONUP, 20, 20);
+    if (frame == 5) {
+      tapsWhileCovered = taps();
+      dim.object().setActive(false);
+    }
+    if (frame == 7) mouse(SDL_MOUSEBUTTONDOWN, 20, 20);
+    if (frame == 8) mouse(SDL_MOUSEBUTTONUP, 20, 20);
+  });
+  EXPECT_EQ(tapsWhileCovered, 0) << "a click on the dialog's backdrop tapped the world";
+  EXPECT_EQ(taps(), 1) << "with the backdrop gone the same click taps the world";
+}
+
+TEST_F(WindowInputTest, TheTouchControlsGiveWayToAFullScreenBackdrop) {
+  desktop::TouchOverlay layout;
+  layout.resize(320, 180);
+  const glm::vec2 fire = layout.buttonCentre(0) / glm::vec2(320.0f, 180.0f);
+  Image& dim = backdrop();
+  bool heldUnderBackdrop = true, heldBesidePanel = false;
+  run(12, [&](int frame) {
+    const Controls& c = scene.world().controls();
+    if (frame == 2) finger(SDL_FINGERDOWN, fire.x, fire.y);
+    if (frame == 5) {
+      heldUnderBackdrop = c.held("Fire1");
+      finger(SDL_FINGERUP, fire.x, fire.y);
+      // A panel over the left half only: a dialog box, not a backdrop; the controls stay.
+      auto* rect = dim.object().get<UiRect>();
+      rect->anchorMax = {0.5f, 1.0f};
+    }
+    if (frame == 7) finger(SDL_FINGERDOWN, fire.x, fire.y);
+    if (frame == 10) heldBesidePanel = c.held("Fire1");
+  }, true);
+  EXPECT_FALSE(heldUnderBackdrop) << "the fire button under a dialog's backdrop fired";
+  EXPECT_TRUE(heldBesidePanel) << "a half-screen panel must not hide the touch controls";
 }
 
 TEST_F(WindowInputTest, KeysFeedTheNamedControlsAtTheNextFrame) {
