@@ -240,7 +240,9 @@ void buildGamePlayScene(World& w, const MissionTable& table) {
 
   SceneObject& blood = w.create("bloodTexture", &canvas);
   rect(blood, {0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {0.0f, 0.0f});
-  blood.add<RawImage>().texture = "blood_overlay";
+  auto& bloodPicture = blood.add<RawImage>();
+  bloodPicture.texture = "blood_overlay";
+  bloodPicture.raycastTarget = false;  // the fight goes on under it: taps and the touch controls pass
   blood.setActive(false);
   game.bloodTexture = &blood;
 
@@ -272,7 +274,9 @@ void buildGamePlayScene(World& w, const MissionTable& table) {
 
   SceneObject& goPicture = w.create("GoImage", &hud);
   rect(goPicture, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, -120.0f}, {260.0f, 120.0f});
-  goPicture.add<Image>().sprite = "go";
+  auto& goSprite = goPicture.add<Image>();
+  goSprite.sprite = "go";
+  goSprite.raycastTarget = false;  // a prompt, not a wall: presses reach the game under it
   text(w, "GoImageLabel", goPicture, "GO! GO! GO!", {0.5f, 0.5f}, {0.0f, 0.0f}, {260.0f, 120.0f}, 48.0f).color = kGold;
   goPicture.setActive(false);
   idle.GoImage = &goPicture;
