@@ -125,14 +125,18 @@ InputMap InputMap::defaults() {
   return m;
 }
 
+// parseInput, with the line a player needs when a binding names no input we know.
+static bool parseInputOrExplain(std::string_view input, InputSource& source, int& code, std::string& error) {
+  if (parseInput(input, source, code)) return true;
+  error = "unknown input \"" + std::string(input) +
+          "\" (write Key:NAME, Mouse:Left|Right|Middle|X|Y, Pad:BUTTON, PadAxis:AXIS or Touch:NAME)";
+  return false;
+}
+
 bool InputMap::bind(std::string_view input, std::string_view control, std::string& error) {
   InputSource source;
   int code = 0;
-  if (!parseInput(input, source, code)) {
-    error = "unknown input \"" + std::string(input) +
-            "\" (write Key:NAME, Mouse:Left|Right|Middle|X|Y, Pad:BUTTON, PadAxis:AXIS or Touch:NAME)";
-    return false;
-  }
+  if (!parseInputOrExplain(input, source, code, error)) return false;
   std::erase_if(bindings_, [&](const Binding& b) { return b.source == source && b.code == code; });
   if (control.empty()) return true;
   const bool negative = control.front() == '-';
@@ -151,11 +155,7 @@ bool InputMap::bind(std::string_view input, std::string_view control, std::strin
 bool checkBinding(std::string_view input, std::string_view control, std::string& error) {
   InputSource source;
   int code = 0;
-  if (!parseInput(input, source, code)) {
-    error = "unknown input \"" + std::string(input) +
-            "\" (write Key:NAME, Mouse:Left|Right|Middle|X|Y, Pad:BUTTON, PadAxis:AXIS or Touch:NAME)";
-    return false;
-  }
+  if (!parseInputOrExplain(input, source, code, error)) return false;
   if (control.empty()) return true;
   const std::string_view name = control.front() == '-' ? control.substr(1) : control;
   if (std::find(kControlNames.begin(), kControlNames.end(), name) == kControlNames.end()) {
