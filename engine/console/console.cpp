@@ -10,6 +10,7 @@
 
 #include "engine/core/world.h"
 #include "engine/media/ui.h"
+#include "engine/media/ui_layout.h"
 
 namespace dm {
 
@@ -270,7 +271,50 @@ void Console::addBuiltins() {
     if (auto r = object(a[0], o); !r.ok) return r;
     Button* b = o->get<Button>();
     if (!b) return fail("\"" + a[0] + "\" has no button");
-    if (!b->press()) return fail("the button on \"" + a[0] + "\" is hidden or not interactable");  // press() guards itself
+    // A finger on the middle of the button, on the screen the window would show: a dialog
+    // over it takes the tap, as it would take the player's.
+    UiLayout layout;
+    layout.build(world_, kReferenceScreen);
+    const UiReach reach = layout.reach(*b);
+    const std::string quoted = "\"" + a[0] + "\"";
+    const std::string by = reach.by ? "\"" + reach.by->name() + "\"" : std::string();
+    switch (reach.why) {
+      case UiReach::Why::Hidden:
+        return fail(reach.by == o ? quoted + " is inactive" : quoted + " is hidden: " + by + " is inactive");
+      case UiReach::Why::Disabled: return fail("the button on " + quoted + " is disabled");
+      case UiReach::Why::NotInteractable: return fail("the button on " + quoted + " is not interactable");
+      case UiReach::Why::OffScreen: return fail(quoted + " lies off the 1280 x 720 screen");
+      case UiReach::Why::Covered: return fail(quoted + " is covered by " + by);
+      case UiReach::Why::OffCanvas:  // on no canvas, so nothing covers it
+      case UiReach::Why::Reached: break;
+    }
+    b->press();
+    return ConsoleResult{};
+  });
+  addCommand("click", "click X Y", [this, needs](const auto& a) {
+    if (auto r = needs(a, 2, "click X Y"); !r.ok) return r;
+    glm::vec2 p;
+    if (!parseFloat(a[0], p.x) || !parseFloat(a[1], p.y) || p.x < 0.0f || p.y < 0.0f || p.x >= kReferenceScreen.x ||
+        p.y >= kReferenceScreen.y)
+      return fail("click: X Y must be a point of the 1280 x 720 screen");
+    UiLayout layout;
+    layout.build(world_, kReferenceScreen);
+    UiTarget hit;
+    if (!layout.pressAt(p, hit)) {
+      *out_ << "click: nothing there\n";
+      return ConsoleResult{};
+    }
+    // Named before the press: what it sets off may remove the object.
+    const std::string quoted = "\"" + hit.object->name() + "\"";
+    if (Button* b = hit.button.get()) {
+      const bool pressed = b->press();
+      *out_ << (pressed ? "click: pressed " + quoted : "click: " + quoted + " is not interactable") << "\n";
+    } else if (Slider* s = hit.slider.get()) {
+      s->setValue(sliderValueAt(*s, hit.box, p));
+      *out_ << "click: " << quoted << " = " << formatFloat(s->value()) << "\n";
+    } else {
+      *out_ << "click: " << quoted << " took it\n";
+    }
     return ConsoleResult{};
   });
   addCommand("call", "call TYPE OPERATION [ARG ...]", [this, object](const auto& a) {

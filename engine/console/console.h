@@ -11,7 +11,10 @@
 //   hold C / release C    a control held from the next frame on / let go
 //   press C               pressed in the next frame, held for that frame only
 //   axis C VALUE          a control's raw axis from the next frame on
-//   tap OBJECT            press the UI button on the named object
+//   tap OBJECT            press the UI button on the named object, as a finger on its middle
+//                         would: an error names the dialog or picture covering it, or what hides it
+//   click X Y             press at a point of the 1280 x 720 screen; prints what it pressed
+//                         ("click: pressed \"Start\""), what took it, or "click: nothing there"
 //   call TYPE OP [ARG..]  call an operation of the one active component of that type
 //   place OBJECT X Y Z    set the object's world position
 //   text OBJECT           prints "OBJECT: " and the text it shows

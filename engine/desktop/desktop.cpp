@@ -23,6 +23,7 @@
 #include "engine/desktop/touch_overlay.h"
 #include "engine/desktop/ui_renderer.h"
 #include "engine/media/camera.h"
+#include "engine/media/ui_layout.h"
 #include "engine/physics/physics_world.h"
 
 namespace dm::desktop {
@@ -76,6 +77,8 @@ class Window {
   ControlFeeder feeder_;
   DeviceState devices_;
   TouchOverlay overlay_;
+  // Where the UI was drawn last frame: presses land on what the player saw.
+  UiLayout layout_;
   DevConsole devConsole_;
   std::vector<SDL_GameController*> pads_;
   // Keys and buttons that went down and up between two frames: let go a frame later, so the
@@ -93,7 +96,7 @@ class Window {
   bool screenshotKey_ = false;
   bool settingsDirty_ = false;
   bool settingsUnreadable_ = false;  // a broken file is the player's to fix: never saved over
-  UiRenderer::Hit pressedHit_;  // the button or slider a pointer went down on
+  UiTarget pressedHit_;  // the button or slider a pointer went down on
   bool pressing_ = false;
   std::int64_t pressingFinger_ = -1;
 };
@@ -193,7 +196,7 @@ bool Window::overlayShown() const {
   const bool wanted = settings_.touchControls == TouchControls::Always || touchSeen_;
   // Dialogs and pauses stop time, or dim the whole screen behind their panel: then the screen
   // belongs to their buttons.
-  return wanted && world_.timeScale() > 0.0f && !devConsole_.open() && !ui_->modalShown();
+  return wanted && world_.timeScale() > 0.0f && !devConsole_.open() && !layout_.modalShown();
 }
 
 void Window::setCaptured(bool captured) {
@@ -214,8 +217,8 @@ void Window::tapWorld(glm::vec2 p) {
 
 void Window::pointerDown(glm::vec2 p, bool touch, std::int64_t finger) {
   if (touch && overlayShown() && overlay_.fingerDown(finger, p, true) == TouchOverlay::Took::Button) return;
-  UiRenderer::Hit hit;
-  if (ui_->hitTest(p, hit)) {
+  UiTarget hit;
+  if (layout_.pressAt(p, hit)) {
     // A picture in the way swallows the press: no tap on the world, no mouse look.
     if (!hit.button && !hit.slider) return;
     pressedHit_ = hit;
@@ -241,10 +244,8 @@ void Window::pointerDown(glm::vec2 p, bool touch, std::int64_t finger) {
 void Window::pointerUp(glm::vec2 p, bool touch, std::int64_t finger) {
   if (pressing_ && finger == pressingFinger_) {
     pressing_ = false;
-    const glm::vec4& b = pressedHit_.box;
-    const bool inside = p.x >= b.x && p.y >= b.y && p.x < b.x + b.z && p.y < b.y + b.w;
     // A click lands where it started, as buttons everywhere work: sliding off cancels it.
-    if (inside && pressedHit_.button) pressedHit_.button->press();
+    if (boxContains(pressedHit_.box, p) && pressedHit_.button) pressedHit_.button->press();
     pressedHit_ = {};
     return;
   }
@@ -254,9 +255,7 @@ void Window::pointerUp(glm::vec2 p, bool touch, std::int64_t finger) {
 void Window::pointerMove(glm::vec2 p) {
   if (!pressing_ || !pressedHit_.slider) return;
   Slider* s = pressedHit_.slider.get();
-  const glm::vec4& b = pressedHit_.box;
-  const float t = std::clamp((p.x - b.x) / std::max(b.z, 1.0f), 0.0f, 1.0f);
-  s->setValue(s->minValue + (s->maxValue - s->minValue) * t);
+  s->setValue(sliderValueAt(*s, pressedHit_.box, p));
 }
 
 void Window::handleEvent(const SDL_Event& e) {
@@ -413,7 +412,8 @@ void Window::drawFrame() {
   cameras_.clear();
   world_.findComponents<Camera>(cameras_);
   scene_->draw(world_, width_, height_);
-  ui_->begin(world_, width_, height_);
+  layout_.build(world_, {static_cast<float>(width_), static_cast<float>(height_)});
+  ui_->begin(layout_);
   if (overlayShown()) overlay_.draw(*ui_);
   if (!focused_) {
     ui_->quad({0, 0, static_cast<float>(width_), static_cast<float>(height_)}, {0, 0, 0, 0.5f});

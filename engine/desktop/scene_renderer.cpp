@@ -7,10 +7,10 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/core/small_sort.h"
 #include "engine/core/world.h"
 #include "engine/desktop/gl_api.h"
 #include "engine/desktop/shader.h"
-#include "engine/desktop/small_sort.h"
 #include "engine/desktop/shapes.h"
 #include "engine/desktop/textures.h"
 #include "engine/media/camera.h"
@@ -150,9 +150,7 @@ SceneRenderer::~SceneRenderer() {
     gl::DeleteBuffers(1, &m.vbo);
     gl::DeleteBuffers(1, &m.ibo);
   }
-  gl::DeleteBuffers(1, &instanceVbo_);
   gl::DeleteVertexArrays(1, &effectVao_);
-  gl::DeleteBuffers(1, &effectVbo_);
   gl::DeleteProgram(meshProgram_);
   gl::DeleteProgram(effectProgram_);
 }
@@ -169,7 +167,7 @@ bool SceneRenderer::init(std::string& error) {
                   u("uFogRange")};
   effectViewProj = gl::GetUniformLocation(effectProgram_, "uViewProj");
 
-  gl::GenBuffers(1, &instanceVbo_);
+  instanceBuffer_.create();
   meshes_.resize(kFirstCustomMesh);
   upload(meshes_[kMeshBox], makeBox());
   upload(meshes_[kMeshSphere], makeSphere(16, 24));
@@ -177,9 +175,9 @@ bool SceneRenderer::init(std::string& error) {
   upload(meshes_[kMeshPlane], makePlane());
 
   gl::GenVertexArrays(1, &effectVao_);
-  gl::GenBuffers(1, &effectVbo_);
+  effectBuffer_.create();
   gl::BindVertexArray(effectVao_);
-  gl::BindBuffer(GL_ARRAY_BUFFER, effectVbo_);
+  gl::BindBuffer(GL_ARRAY_BUFFER, effectBuffer_.id());
   gl::EnableVertexAttribArray(0);
   gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(EffectVertex),
                           reinterpret_cast<const void*>(offsetof(EffectVertex, position)));
@@ -223,7 +221,7 @@ void SceneRenderer::upload(GpuMesh& gpu, const ShapeMesh& mesh) {
   gl::EnableVertexAttribArray(3);
   gl::VertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(ShapeVertex, capSide)));
-  gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  gl::BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.id());
   for (int i = 0; i < 8; ++i) {
     gl::EnableVertexAttribArray(4 + i);
     gl::VertexAttribDivisor(4 + i, 1);
@@ -382,13 +380,7 @@ void SceneRenderer::drawCamera(World& world, const Camera& camera, float aspect)
   gl::DepthFunc(GL_LEQUAL);
   gl::Disable(GL_CULL_FACE);
   if (!staging_.empty()) {
-    gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    const std::size_t bytes = staging_.size() * sizeof(Instance);
-    if (bytes > instanceCapacity_) {
-      instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
-      gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
-    }
-    gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), staging_.data());
+    instanceBuffer_.upload(staging_);
 
     const RenderSettings& rs = world.render();
     gl::UseProgram(meshProgram_);
@@ -429,7 +421,7 @@ void SceneRenderer::drawCamera(World& world, const Camera& camera, float aspect)
       gl::BindTexture(GL_TEXTURE_2D, b.key.detail ? textures_.glTexture(b.key.detail) : textures_.clearTexture());
       gl::Uniform1i(meshUniforms.unlit, b.key.unlit ? 1 : 0);
       gl::BindVertexArray(mesh.vao);
-      gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+      gl::BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.id());
       pointInstanceAttributes(first);
       gl::DrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(b.instances.size()));
@@ -479,13 +471,7 @@ void SceneRenderer::drawEffects(const glm::mat4& viewProj, const glm::vec3& eye,
   gl::UseProgram(effectProgram_);
   gl::UniformMatrix4fv(effectViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
   gl::BindVertexArray(effectVao_);
-  gl::BindBuffer(GL_ARRAY_BUFFER, effectVbo_);
-  const std::size_t bytes = effectVertices_.size() * sizeof(EffectVertex);
-  if (bytes > effectCapacity_) {
-    effectCapacity_ = std::max(bytes, effectCapacity_ * 2);
-    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(effectCapacity_), nullptr, GL_STREAM_DRAW);
-  }
-  gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), effectVertices_.data());
+  effectBuffer_.upload(effectVertices_);
   gl::Enable(GL_BLEND);
   gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   gl::DepthMask(GL_FALSE);

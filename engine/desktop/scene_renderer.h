@@ -14,6 +14,7 @@
 
 #include "engine/core/handle.h"
 #include "engine/desktop/draw_list.h"
+#include "engine/desktop/stream_buffer.h"
 
 namespace dm {
 class World;
@@ -74,10 +75,9 @@ class SceneRenderer : private DrawResources {
   Log& log_;
   TextureCache& textures_;
   unsigned meshProgram_ = 0, effectProgram_ = 0;
-  unsigned instanceVbo_ = 0;
-  std::size_t instanceCapacity_ = 0;
-  unsigned effectVao_ = 0, effectVbo_ = 0;
-  std::size_t effectCapacity_ = 0;
+  StreamBuffer instanceBuffer_;
+  unsigned effectVao_ = 0;
+  StreamBuffer effectBuffer_;
   std::vector<GpuMesh> meshes_;
   std::unordered_map<const Mesh*, int> meshIds_;
 

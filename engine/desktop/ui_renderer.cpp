@@ -3,18 +3,15 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "engine/core/world.h"
+#include "engine/core/scene_object.h"
 #include "engine/desktop/gl_api.h"
 #include "engine/desktop/shader.h"
-#include "engine/desktop/small_sort.h"
 #include "engine/desktop/textures.h"
+#include "engine/log/log.h"
 
 namespace dm::desktop {
 
 namespace {
-// Share of the screen's area a raycast-target picture must cover to count as a modal backdrop.
-constexpr float kModalCover = 0.9f;
-
 const char* kUiVertex = R"(#version 330 core
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
@@ -35,47 +32,12 @@ uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() { fragColor = texture(uTexture, vUv) * vColor; }
 )";
-
-void layoutChildren(const SceneObject& parent, const glm::vec4& parentBox, float scale,
-                    std::vector<UiBox>& out) {
-  for (const SceneObject* child : parent.children()) {
-    if (!child->activeInHierarchy()) continue;
-    glm::vec4 box = parentBox;
-    if (const UiRect* rect = child->get<UiRect>(); rect && rect->enabled()) {
-      // The rule works in reference pixels; the parent's box is converted back and forth.
-      const glm::vec4 ref = rect->place(parentBox / scale);
-      box = ref * scale;
-    }
-    out.push_back({child, box, scale});
-    layoutChildren(*child, box, scale, out);
-  }
-}
 }  // namespace
-
-void layoutCanvases(World& world, int width, int height, std::vector<UiBox>& out,
-                    std::vector<Canvas*>& canvases) {
-  out.clear();
-  canvases.clear();
-  world.findComponents<Canvas>(canvases);
-  stableSortSmall(canvases,
-                   [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
-  for (const Canvas* canvas : canvases) {
-    const float refWidth = canvas->referenceSize.x > 1.0f ? canvas->referenceSize.x : 1280.0f;
-    const float refHeight = canvas->referenceSize.y > 1.0f ? canvas->referenceSize.y : 720.0f;
-    // The whole reference layout fits either way: a tall phone window scales by its width, so
-    // corner-anchored boxes keep their reference gaps instead of running into each other.
-    const float scale = std::min(static_cast<float>(height) / refHeight, static_cast<float>(width) / refWidth);
-    const glm::vec4 screen{0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)};
-    out.push_back({&canvas->object(), screen, scale});
-    layoutChildren(canvas->object(), screen, scale, out);
-  }
-}
 
 UiRenderer::UiRenderer(Log& log, TextureCache& textures) : log_(log), textures_(textures) {}
 
 UiRenderer::~UiRenderer() {
   gl::DeleteTextures(1, &fontTexture_);
-  gl::DeleteBuffers(1, &vbo_);
   gl::DeleteVertexArrays(1, &vao_);
   gl::DeleteProgram(program_);
 }
@@ -87,9 +49,9 @@ bool UiRenderer::init(const std::string& fontFile, std::string& error) {
   gl::UseProgram(program_);
   gl::Uniform1i(gl::GetUniformLocation(program_, "uTexture"), 0);
   gl::GenVertexArrays(1, &vao_);
-  gl::GenBuffers(1, &vbo_);
+  vertexBuffer_.create();
   gl::BindVertexArray(vao_);
-  gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
+  gl::BindBuffer(GL_ARRAY_BUFFER, vertexBuffer_.id());
   gl::EnableVertexAttribArray(0);
   gl::VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, position)));
   gl::EnableVertexAttribArray(1);
@@ -120,8 +82,6 @@ bool UiRenderer::init(const std::string& fontFile, std::string& error) {
   }
   vertices_.reserve(8192);
   runs_.reserve(64);
-  boxes_.reserve(256);
-  hits_.reserve(64);
   return true;
 }
 
@@ -178,15 +138,6 @@ void UiRenderer::queueObject(const UiBox& item) {
     quad({b.x, b.y, b.z * fill, b.w}, image->color, tex, {0, 0}, {fill, 1});
   }
   if (raw && raw->enabled()) quad(box, raw->color, textures_.id(raw->texture));
-  const bool blocks = (image && image->enabled() && image->raycastTarget) || (raw && raw->enabled() && raw->raycastTarget);
-  // A backdrop over (nearly) the whole screen makes a dialog modal: the touch controls give way.
-  if (blocks) {
-    const float w = static_cast<float>(width_), h = static_cast<float>(height_);
-    const float covered = std::max(std::min(box.x + box.z, w) - std::max(box.x, 0.0f), 0.0f) *
-                          std::max(std::min(box.y + box.w, h) - std::max(box.y, 0.0f), 0.0f);
-    if (covered >= kModalCover * w * h) modal_ = true;
-  }
-  bool interactive = false;
   if (const Slider* slider = o.get<Slider>(); slider && slider->enabled()) {
     const float range = slider->maxValue - slider->minValue;
     const float t = range != 0.0f ? std::clamp((slider->value() - slider->minValue) / range, 0.0f, 1.0f) : 0.0f;
@@ -196,32 +147,21 @@ void UiRenderer::queueObject(const UiBox& item) {
     quad({track.x, track.y, track.z * t, track.w}, {0.85f, 0.75f, 0.3f, 1.0f});
     const float knob = box.w;
     quad({box.x + box.z * t - knob * 0.5f, box.y, knob, knob}, {0.95f, 0.95f, 0.95f, 1.0f}, textures_.id("circle"));
-    hits_.push_back({{}, Ref<Slider>(const_cast<Slider*>(slider)), box});
-    interactive = true;
   }
-  if (const Button* button = o.get<Button>(); button && button->enabled()) {
-    if (!image && !raw) {
-      // A bare button still needs a face to be found.
-      quad(box, button->interactable ? glm::vec4(0.2f, 0.2f, 0.2f, 0.85f) : glm::vec4(0.2f, 0.2f, 0.2f, 0.4f));
-    }
-    hits_.push_back({Ref<Button>(const_cast<Button*>(button)), {}, box});
-    interactive = true;
+  if (const Button* button = o.get<Button>(); button && button->enabled() && !image && !raw) {
+    // A bare button still needs a face to be found.
+    quad(box, button->interactable ? glm::vec4(0.2f, 0.2f, 0.2f, 0.85f) : glm::vec4(0.2f, 0.2f, 0.2f, 0.4f));
   }
-  // Neither a button nor a slider, yet a picture in the way: it swallows what lands on it.
-  if (blocks && !interactive) hits_.push_back({{}, {}, box});
   if (const Text* text = o.get<Text>(); text && text->enabled())
     this->text(text->text, box, text->fontSize * item.scale, text->color, text->align);
 }
 
-void UiRenderer::begin(World& world, int width, int height) {
-  width_ = std::max(width, 1);
-  height_ = std::max(height, 1);
+void UiRenderer::begin(const UiLayout& layout) {
+  width_ = static_cast<int>(layout.screen().x);
+  height_ = static_cast<int>(layout.screen().y);
   vertices_.clear();
   runs_.clear();
-  hits_.clear();
-  modal_ = false;
-  layoutCanvases(world, width_, height_, boxes_, canvases_);
-  for (const UiBox& item : boxes_) queueObject(item);
+  for (const UiBox& item : layout.boxes()) queueObject(item);
 }
 
 void UiRenderer::end() {
@@ -233,13 +173,7 @@ void UiRenderer::end() {
   gl::UseProgram(program_);
   gl::Uniform2f(screenLocation_, static_cast<float>(width_), static_cast<float>(height_));
   gl::BindVertexArray(vao_);
-  gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
-  const std::size_t bytes = vertices_.size() * sizeof(Vertex);
-  if (bytes > capacity_) {
-    capacity_ = std::max(bytes, capacity_ * 2);
-    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_STREAM_DRAW);
-  }
-  gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices_.data());
+  vertexBuffer_.upload(vertices_);
   gl::ActiveTexture(GL_TEXTURE0);
   for (const Run& run : runs_) {
     if (run.count == 0) continue;
@@ -251,18 +185,6 @@ void UiRenderer::end() {
   gl::BindVertexArray(0);
   gl::Disable(GL_BLEND);
   gl::Enable(GL_DEPTH_TEST);
-}
-
-bool UiRenderer::hitTest(glm::vec2 p, Hit& out) const {
-  // Topmost first: the last thing drawn under the point decides, whatever lies beneath it.
-  for (auto it = hits_.rbegin(); it != hits_.rend(); ++it) {
-    const glm::vec4& b = it->box;
-    if (p.x >= b.x && p.y >= b.y && p.x < b.x + b.z && p.y < b.y + b.w) {
-      out = *it;
-      return true;
-    }
-  }
-  return false;
 }
 
 }  // namespace dm::desktop

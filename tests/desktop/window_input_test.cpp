@@ -16,6 +16,7 @@
 #include "engine/physics/physics_world.h"
 #include "tests/desktop/gl_probe.h"
 #include "tests/support/scene_test.h"
+#include "tests/support/ui_boxes.h"
 
 namespace dm {
 namespace {
@@ -88,12 +89,7 @@ class WindowInputTest : public ::testing::Test {
   Image& backdrop() {
     World& w = scene.world();
     World::Batch batch(w);
-    SceneObject& dim = w.create("Backdrop", w.find("Canvas"));
-    auto& rect = dim.add<UiRect>();
-    rect.anchorMin = {0.0f, 0.0f};
-    rect.anchorMax = {1.0f, 1.0f};
-    rect.size = {0.0f, 0.0f};
-    Image& image = dim.add<Image>();
+    Image& image = test::fullScreenPicture(w, "Backdrop", w.find("Canvas"));
     image.color = {0.0f, 0.0f, 0.0f, 0.6f};
     return image;
   }

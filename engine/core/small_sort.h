@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-namespace dm::desktop {
+namespace dm {
 
 template <class T, class Less>
 void stableSortSmall(std::vector<T>& items, Less less) {
@@ -17,4 +17,4 @@ void stableSortSmall(std::vector<T>& items, Less less) {
   }
 }
 
-}  // namespace dm::desktop
+}  // namespace dm
