@@ -310,7 +310,7 @@ void Console::addBuiltins() {
       const bool pressed = b->press();
       *out_ << (pressed ? "click: pressed " + quoted : "click: " + quoted + " is not interactable") << "\n";
     } else if (Slider* s = hit.slider.get()) {
-      s->setValue(sliderValueAt(*s, hit.box, p));
+      dragSlider(*s, hit.box, p);
       *out_ << "click: " << quoted << " = " << formatFloat(s->value()) << "\n";
     } else {
       *out_ << "click: " << quoted << " took it\n";

@@ -254,8 +254,7 @@ void Window::pointerUp(glm::vec2 p, bool touch, std::int64_t finger) {
 
 void Window::pointerMove(glm::vec2 p) {
   if (!pressing_ || !pressedHit_.slider) return;
-  Slider* s = pressedHit_.slider.get();
-  s->setValue(sliderValueAt(*s, pressedHit_.box, p));
+  dragSlider(*pressedHit_.slider, pressedHit_.box, p);
 }
 
 void Window::handleEvent(const SDL_Event& e) {

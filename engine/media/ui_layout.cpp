@@ -28,9 +28,10 @@ bool boxContains(const glm::vec4& b, glm::vec2 p) {
   return p.x >= b.x && p.y >= b.y && p.x < b.x + b.z && p.y < b.y + b.w;
 }
 
-float sliderValueAt(const Slider& slider, const glm::vec4& box, glm::vec2 point) {
+void dragSlider(Slider& slider, const glm::vec4& box, glm::vec2 point) {
   const float t = std::clamp((point.x - box.x) / std::max(box.z, 1.0f), 0.0f, 1.0f);
-  return slider.minValue + (slider.maxValue - slider.minValue) * t;
+  World::Dispatch dispatch(slider.world());
+  slider.setValue(slider.minValue + (slider.maxValue - slider.minValue) * t);
 }
 
 UiLayout::UiLayout() {

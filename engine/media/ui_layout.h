@@ -54,8 +54,9 @@ struct UiReach {
 };
 
 bool boxContains(const glm::vec4& box, glm::vec2 point);
-// The slider value under a point of its box: its left edge is the minimum, its right the maximum.
-float sliderValueAt(const Slider& slider, const glm::vec4& box, glm::vec2 point);
+// A pointer on a slider's box at `point` sets the value under it: the box's left edge is the
+// minimum, its right edge the maximum. Its listeners run as a button's do.
+void dragSlider(Slider& slider, const glm::vec4& box, glm::vec2 point);
 
 class UiLayout {
  public:

@@ -145,6 +145,29 @@ TEST_F(WindowInputTest, APictureOverAButtonTakesItsClicksUnlessItLetsThemThrough
   EXPECT_EQ(clicks, 1) << "a picture that is no raycast target must let the click through";
 }
 
+TEST_F(WindowInputTest, ASliderFollowsThePointerThatWentDownOnIt) {
+  SceneObject& bar = scene.world().create("Volume", scene.world().find("Canvas"));
+  // 400 x 40 reference pixels at the bottom: on a 320 x 180 window, x 110 to 210, y 165 to 175.
+  test::placeBox(bar, {0.5f, 1.0f}, {0.5f, 1.0f}, {400.0f, 40.0f}, {0.0f, -40.0f});
+  Slider& volume = bar.add<Slider>();
+  float onPress = -1.0f;
+  run(8, [&](int frame) {
+    if (frame == 2) mouse(SDL_MOUSEBUTTONDOWN, 185, 170);
+    if (frame == 4) {
+      onPress = volume.value();
+      SDL_Event e{};
+      e.type = SDL_MOUSEMOTION;
+      e.motion.x = 300;  // past the right end
+      e.motion.y = 120;
+      SDL_PushEvent(&e);
+    }
+    if (frame == 6) mouse(SDL_MOUSEBUTTONUP, 300, 120);
+  });
+  EXPECT_FLOAT_EQ(onPress, 0.75f);
+  EXPECT_FLOAT_EQ(volume.value(), 1.0f) << "the slider let go of the pointer dragged past its end";
+  EXPECT_EQ(clicks, 0);
+}
+
 TEST_F(WindowInputTest, AClickOnABlockingPictureNeverReachesTheWorld) {
   {
     World& w = scene.world();

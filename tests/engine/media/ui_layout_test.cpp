@@ -227,10 +227,14 @@ TEST(UiLayout, ASliderPressSetsTheValueUnderThePointAlongItsTrack) {
   slider.minValue = 10.0f;
   slider.maxValue = 20.0f;
   const glm::vec4 track{100.0f, 0.0f, 200.0f, 20.0f};
-  EXPECT_FLOAT_EQ(sliderValueAt(slider, track, {100.0f, 5.0f}), 10.0f);
-  EXPECT_FLOAT_EQ(sliderValueAt(slider, track, {150.0f, 5.0f}), 12.5f);
-  EXPECT_FLOAT_EQ(sliderValueAt(slider, track, {400.0f, 5.0f}), 20.0f) << "past the end holds the maximum";
-  EXPECT_FLOAT_EQ(sliderValueAt(slider, track, {0.0f, 5.0f}), 10.0f);
+  struct Case {
+    float x, value;
+  };
+  const Case cases[] = {{150.0f, 12.5f}, {100.0f, 10.0f}, {400.0f, 20.0f}, {0.0f, 10.0f}, {300.0f, 20.0f}};
+  for (const Case& c : cases) {
+    dragSlider(slider, track, {c.x, 5.0f});
+    EXPECT_FLOAT_EQ(slider.value(), c.value) << "at x = " << c.x;
+  }
 }
 
 }  // namespace
