@@ -1,13 +1,12 @@
 #include "engine/console/console.h"
 
-#include <charconv>
 #include <cmath>
-#include <cstring>
 #include <iomanip>
 #include <istream>
 #include <ostream>
 #include <sstream>
 
+#include "engine/console/words.h"
 #include "engine/core/world.h"
 #include "engine/media/ui.h"
 #include "engine/media/ui_layout.h"
@@ -16,32 +15,23 @@ namespace dm {
 
 namespace {
 
-ConsoleResult fail(std::string text) { return {false, std::move(text)}; }
-
 // The most frames one command may run: ten million is over a day and a half of game time at
 // 60 frames a second, and a mistyped exponent must not hang a script.
 constexpr int kMaxFrames = 10'000'000;
 
-bool parseInt(const std::string& s, int& out) {
-  const char* end = s.data() + s.size();
-  auto [p, ec] = std::from_chars(s.data(), end, out);
-  return ec == std::errc{} && p == end;
-}
-
-bool parseFloat(const std::string& s, float& out) {
-  // Plain decimal numbers only: strtof would also take hex and "inf".
-  if (s.empty() || s.find_first_not_of("0123456789+-.eE") != std::string::npos) return false;
-  char* end = nullptr;
-  errno = 0;
-  out = std::strtof(s.c_str(), &end);
-  return end == s.c_str() + s.size() && errno == 0 && std::isfinite(out);
-}
-
-std::string formatFloat(float v) {
-  std::ostringstream os;
-  os << std::setprecision(6) << v;
-  return os.str();
-}
+// The commands that drive a named control: each queues its change for the next frame.
+struct ControlCommand {
+  const char* name;
+  const char* usage;
+  bool takesValue;
+  void (*apply)(Controls& controls, const std::string& control, float value);
+};
+constexpr ControlCommand kControlCommands[] = {
+    {"hold", "hold CONTROL", false, [](Controls& c, const std::string& n, float) { c.hold(n); }},
+    {"release", "release CONTROL", false, [](Controls& c, const std::string& n, float) { c.release(n); }},
+    {"press", "press CONTROL", false, [](Controls& c, const std::string& n, float) { c.press(n); }},
+    {"axis", "axis CONTROL VALUE", true, [](Controls& c, const std::string& n, float v) { c.setAxis(n, v); }},
+};
 
 // FNV-1a, 64 bits.
 struct Hasher {
@@ -129,6 +119,13 @@ bool Console::split(std::string_view line, std::vector<std::string>& words, std:
 }
 
 void Console::addCommand(std::string name, std::string usage, Handler handler) {
+  addCommand(std::move(name), std::move(usage),
+             [handler = std::move(handler)](const std::vector<std::string>& args, std::ostream&) {
+               return handler(args);
+             });
+}
+
+void Console::addCommand(std::string name, std::string usage, AnsweringHandler handler) {
   for (Command& c : commands_)
     if (c.name == name) {
       c.usage = std::move(usage);
@@ -154,7 +151,7 @@ ConsoleResult Console::execute(std::string_view line) {
   const Command* command = find(words[0]);
   if (!command) return fail("unknown command \"" + words[0] + "\"");
   std::vector<std::string> args(words.begin() + 1, words.end());
-  return command->handler(args);
+  return command->handler(args, *out_);
 }
 
 int Console::run(std::istream& script, std::ostream& err) {
@@ -178,14 +175,17 @@ void Console::addBuiltins() {
     return {};
   };
   auto object = [this](const std::string& name, SceneObject*& out) -> ConsoleResult {
-    out = world_.findAny(name);
-    if (!out) out = world_.findPath(name);
+    out = namedObject(world_, name);
     if (!out) return fail("no object named \"" + name + "\"");
     return {};
   };
 
-  addCommand("scene", "scene NAME", [this, needs](const auto& a) {
-    if (auto r = needs(a, 1, "scene NAME"); !r.ok) return r;
+  addCommand("scene", "scene [NAME]", [this](const auto& a) {
+    if (a.size() > 1) return fail("usage: scene [NAME]");
+    if (a.empty()) {
+      *out_ << "scene = " << world_.sceneName() << "\n";
+      return ConsoleResult{};
+    }
     if (!world_.scenes().find(a[0])) return fail("no scene named \"" + a[0] + "\"");
     world_.loadSceneNow(a[0]);
     stepFrame();
@@ -243,28 +243,16 @@ void Console::addBuiltins() {
     world_.store().setString(a[0], a[1]);
     return ConsoleResult{};
   });
-  addCommand("hold", "hold CONTROL", [this, needs](const auto& a) {
-    if (auto r = needs(a, 1, "hold CONTROL"); !r.ok) return r;
-    world_.controls().hold(a[0]);
-    return ConsoleResult{};
-  });
-  addCommand("release", "release CONTROL", [this, needs](const auto& a) {
-    if (auto r = needs(a, 1, "release CONTROL"); !r.ok) return r;
-    world_.controls().release(a[0]);
-    return ConsoleResult{};
-  });
-  addCommand("press", "press CONTROL", [this, needs](const auto& a) {
-    if (auto r = needs(a, 1, "press CONTROL"); !r.ok) return r;
-    world_.controls().press(a[0]);
-    return ConsoleResult{};
-  });
-  addCommand("axis", "axis CONTROL VALUE", [this, needs](const auto& a) {
-    if (auto r = needs(a, 2, "axis CONTROL VALUE"); !r.ok) return r;
-    float v = 0.0f;
-    if (!parseFloat(a[1], v)) return fail("axis: \"" + a[1] + "\" is not a number");
-    world_.controls().setAxis(a[0], v);
-    return ConsoleResult{};
-  });
+  for (const ControlCommand& control : kControlCommands) {
+    addCommand(control.name, control.usage, [this, needs, &control](const auto& a) {
+      if (auto r = needs(a, control.takesValue ? 2 : 1, control.usage); !r.ok) return r;
+      float value = 0.0f;
+      if (control.takesValue && !parseFloat(a[1], value))
+        return fail(std::string(control.name) + ": \"" + a[1] + "\" is not a number");
+      control.apply(world_.controls(), a[0], value);
+      return ConsoleResult{};
+    });
+  }
   addCommand("tap", "tap OBJECT", [this, needs, object](const auto& a) {
     if (auto r = needs(a, 1, "tap OBJECT"); !r.ok) return r;
     SceneObject* o = nullptr;
@@ -317,46 +305,27 @@ void Console::addBuiltins() {
     }
     return ConsoleResult{};
   });
-  addCommand("call", "call TYPE OPERATION [ARG ...]", [this, object](const auto& a) {
+  addCommand("call", "call TYPE OPERATION [ARG ...]", [this](const auto& a) {
     if (a.size() < 2) return fail("usage: call TYPE OPERATION [ARG ...]");
     Component* c = world_.findComponentByType(a[0]);
     if (!c) {
       if (world_.findComponentByType(a[0], true)) return fail("no active " + a[0] + " in the scene");
       return fail("no component of type \"" + a[0] + "\" in the scene");
     }
-    const Operation* op = c->type().findOperation(a[1]);
-    if (!op) return fail(a[0] + " has no operation \"" + a[1] + "\"");
+    std::string why;
+    const Operation* op = c->type().findOperation(a[1], &why);
+    if (!op) return fail(why);
     const std::size_t want = op->arg == ArgKind::None ? 0 : 1;
     if (a.size() - 2 != want)
       return fail(a[0] + "." + a[1] + " takes " + (want ? "one " : "no ") +
                   (want ? std::string(argKindName(op->arg)) + " argument" : std::string("argument")));
     Value v;
-    switch (op->arg) {
-      case ArgKind::None: break;
-      case ArgKind::Int: {
-        int i = 0;
-        if (!parseInt(a[2], i)) return fail("\"" + a[2] + "\" is not an integer");
-        v = i;
-        break;
-      }
-      case ArgKind::Float: {
-        float f = 0.0f;
-        if (!parseFloat(a[2], f)) return fail("\"" + a[2] + "\" is not a number");
-        v = f;
-        break;
-      }
-      case ArgKind::String: v = a[2]; break;
-      case ArgKind::Object: {
-        SceneObject* target = nullptr;
-        if (auto r = object(a[2], target); !r.ok) return r;
-        v = ObjectRef(target);
-        break;
-      }
-    }
+    if (want && !readArgument(world_, op->arg, a[2], v, why)) return fail(why);
     World::Dispatch dispatch(world_);
-    op->call(*c, v);
+    if (!c->call(a[1], v, why)) return fail(why);
     return ConsoleResult{};
   });
+  addFieldCommands(*this);
   addCommand("place", "place OBJECT X Y Z", [this, needs, object](const auto& a) {
     if (auto r = needs(a, 4, "place OBJECT X Y Z"); !r.ok) return r;
     SceneObject* o = nullptr;

@@ -3,6 +3,7 @@
 // and tests. One command a line; `#` starts a comment; a word in double quotes may hold spaces.
 //
 //   scene NAME            load the scene at once and run its first frame
+//   scene                 prints "scene = GamePlay", the scene now loaded
 //   frames N              advance N frames
 //   seconds S             advance frames until S seconds of real time have passed
 //   timescale             prints "timescale = 0.5"
@@ -16,6 +17,16 @@
 //   click X Y             press at a point of the 1280 x 720 screen; prints what it pressed
 //                         ("click: pressed \"Start\""), what took it, or "click: nothing there"
 //   call TYPE OP [ARG..]  call an operation of the one active component of that type
+//   get TYPE FIELD        prints "TYPE.FIELD = value" of the one active component of that type
+//   get OBJECT TYPE FIELD the same of the component on the named object (active or not)
+//   set TYPE FIELD VALUE / set OBJECT TYPE FIELD VALUE
+//                         FIELD is a name (SelectedLevels), a list's entry (totalZombies[3],
+//                         from 0) or a member of a list's record (levelDetails[2].LevelTime);
+//                         a list itself reads as its length and is set entry by entry. Values
+//                         print as they are set: 42, 0.5, true/false, text, an object's name
+//                         (the carrier's, for a component) or none
+//   count TYPE            prints "TYPE: 3 active"
+//   objects TAG           prints "TAG: Walker1 Walker2" (or "TAG: none"), active ones in creation order
 //   place OBJECT X Y Z    set the object's world position
 //   text OBJECT           prints "OBJECT: " and the text it shows
 //   shown OBJECT          prints "OBJECT: shown" or "OBJECT: hidden"
@@ -24,9 +35,12 @@
 //   opened                prints the web addresses opened so far
 //   hash                  prints "hash = " and the state hash
 //
-// Games may add commands of their own (addCommand).
+// Games may add commands of their own (addCommand). An unknown name (type, field, object),
+// a type with more than one active component where one is meant, or a value of the wrong
+// kind is an error.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -54,7 +68,11 @@ class Console {
   int run(std::istream& script, std::ostream& err);
 
   using Handler = std::function<ConsoleResult(const std::vector<std::string>& args)>;
+  // A handler that prints is handed the console's output at the moment it runs, so it answers
+  // wherever the command was typed (the window's panel takes the output over after startup).
+  using AnsweringHandler = std::function<ConsoleResult(const std::vector<std::string>& args, std::ostream& out)>;
   void addCommand(std::string name, std::string usage, Handler handler);
+  void addCommand(std::string name, std::string usage, AnsweringHandler handler);
 
   // Advances one frame (what `frames 1` does); the window mode steps the world itself.
   void stepFrame();
@@ -71,7 +89,7 @@ class Console {
   struct Command {
     std::string name;
     std::string usage;
-    Handler handler;
+    AnsweringHandler handler;
   };
   const Command* find(std::string_view name) const;
   void addBuiltins();

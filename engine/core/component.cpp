@@ -35,20 +35,22 @@ void Component::invoke(std::string_view operation, float delay) { invoke(operati
 
 void Component::invoke(std::string_view operation, float delay, Value argument) {
   World& w = world();
-  const Operation* op = type().findOperation(operation);
+  std::string why;
+  const Operation* op = type().operationFor(operation, kindOf(argument), why);
   if (!op) {
-    w.log().error("invoke: " + type().name() + " has no operation \"" + std::string(operation) +
-                  "\"; register it in " + type().name() + "::reflect");
-    return;
-  }
-  if (kindOf(argument) != op->arg) {
-    w.log().error("invoke: " + type().name() + "." + op->name + " takes " + argKindName(op->arg) +
-                  ", not " + argKindName(kindOf(argument)));
+    const bool unknown = !type().findOperation(operation);
+    w.log().error("invoke: " + why + (unknown ? "; register it in " + type().name() + "::reflect" : ""));
     return;
   }
   w.delayedCalls_.push_back({handle_, op->name, std::move(argument),
                              w.clock().gameTime + static_cast<double>(delay < 0.0f ? 0.0f : delay),
                              w.nextCallOrder_++});
+}
+
+bool Component::call(std::string_view operation, const Value& argument, std::string& why) {
+  const Operation* op = type().operationFor(operation, kindOf(argument), why);
+  if (op) op->call(*this, argument);
+  return op != nullptr;
 }
 
 bool Component::isInvoking(std::string_view operation) const {

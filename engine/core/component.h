@@ -3,6 +3,7 @@
 // engine/core/world.h. Every component class says DM_COMPONENT(Name) once in its body.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <type_traits>
 
@@ -66,6 +67,11 @@ class Component {
   bool isInvoking(std::string_view operation) const;
   void cancelInvoke(std::string_view operation);
 
+  // Calls this component's operation by name now: the one way scene events, buttons, delayed
+  // invocation and the console reach an operation. Returns false, with why, when the type has
+  // no such operation or it takes another kind of argument.
+  bool call(std::string_view operation, const Value& argument, std::string& why);
+
   // Engine moments. Override the ones a component uses, as public members.
   virtual void onCreate() {}
   virtual void onActivate() {}
@@ -100,15 +106,19 @@ class Component {
 
 }  // namespace dm
 
-// Declares a component class to the runtime: its type (name, operations, messages from an
-// optional static reflect(dm::TypeBuilder<T>&)) and the moments it overrides.
+// Declares a component class to the runtime: its type (name, operations, messages and fields
+// from an optional static reflect(dm::TypeBuilder<T>&)), registered before main, and the
+// moments it overrides.
 #define DM_COMPONENT(T)                                                                          \
  public:                                                                                         \
   static const ::dm::ComponentType& staticType() {                                               \
     static const ::dm::ComponentType type = ::dm::ComponentType::build<T>(#T);                   \
     return type;                                                                                 \
   }                                                                                              \
-  const ::dm::ComponentType& type() const override { return staticType(); }                      \
+  const ::dm::ComponentType& type() const override {                                             \
+    (void)::dm::ComponentTypeRegistration<T>::registered;                                        \
+    return staticType();                                                                         \
+  }                                                                                              \
   unsigned moments() const override {                                                            \
     unsigned m = 0;                                                                              \
     if constexpr (!std::is_same_v<decltype(&T::onFrame), void (::dm::Component::*)()>)           \

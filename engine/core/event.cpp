@@ -54,22 +54,12 @@ void Event::invoke() {
     }
     Component* target = HandleTable<Component>::instance().resolve(l.target);
     if (!target) continue;  // its object is gone: the binding lapses with it
-    const Operation* op = target->type().findOperation(l.operation);
-    if (!op) {
-      target->world().errorOnce(
-          target->type().name() + "." + l.operation,
-          "scene event bound to unknown operation " + target->type().name() + "." + l.operation + " on \"" +
-              target->object().name() + "\"; fix the scene's binding");
-      continue;
-    }
-    if (kindOf(l.argument) != op->arg) {
-      target->world().errorOnce(target->type().name() + "." + op->name + "#arg",
-                                "scene event passes a " + std::string(argKindName(kindOf(l.argument))) +
-                                    " to " + target->type().name() + "." + op->name + ", which takes " +
-                                    argKindName(op->arg));
-      continue;
-    }
-    op->call(*target, l.argument);  // removed listeners stay boxed until the outermost call ends
+    // Removed listeners stay boxed until the outermost call ends, so the call may remove any.
+    std::string why;
+    if (!target->call(l.operation, l.argument, why))
+      target->world().errorOnce(target->type().name() + "." + l.operation,
+                                "scene event on \"" + target->object().name() + "\": " + why +
+                                    "; fix the scene's binding");
   }
   --depth_;
   if (depth_ == 0 && needsCompact_) compact();

@@ -536,7 +536,8 @@ void World::runDelayedCalls() {
   for (DelayedCall& call : due) {
     Component* c = HandleTable<Component>::instance().resolve(call.target);
     if (!c || c->removalPending_) continue;
-    if (const Operation* op = c->type().findOperation(call.operation)) op->call(*c, call.argument);
+    std::string why;  // checked when the call was asked for; a failure here is a fault of ours
+    if (!c->call(call.operation, call.argument, why)) log_.error("delayed call: " + why);
   }
   due.clear();
 }

@@ -85,8 +85,8 @@ TEST(SceneEvents, BindingsToGoneOrWrongTargetsAreSafe) {
   ev.bind(a, "Hear", 3);  // wrong argument kind
   ev.invoke();
   ev.invoke();
-  EXPECT_EQ(t.world().log().count("unknown operation Listener.Missing"), 1u);
-  EXPECT_EQ(t.world().log().count("passes a int to Listener.Hear"), 1u);
+  EXPECT_EQ(t.world().log().count("Listener has no operation \"Missing\""), 1u);
+  EXPECT_EQ(t.world().log().count("Listener.Hear takes none, not int"), 1u);
   ev.clear();
   ev.bind(a, "Hear");
   t.world().remove(o);
