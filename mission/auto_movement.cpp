@@ -50,4 +50,11 @@ void AutoMovement::onFrame() {
   OnReachingDestination.invoke();
 }
 
+void AutoMovement::reflect(TypeBuilder<AutoMovement>& t) {
+  t.field("footsteps", &AutoMovement::footsteps);
+  t.field("audios", &AutoMovement::audios);
+  t.field("agent", &AutoMovement::agent);
+  t.op("MoveTowardPos", &AutoMovement::MoveTowardPos);
+}
+
 }  // namespace dm

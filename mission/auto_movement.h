@@ -29,7 +29,7 @@ class AutoMovement : public Component {
 
   void onFrame() override;
 
-  static void reflect(TypeBuilder<AutoMovement>& t) { t.op("MoveTowardPos", &AutoMovement::MoveTowardPos); }
+  static void reflect(TypeBuilder<AutoMovement>& t);
 
  private:
   void setTurning(bool on);

@@ -26,4 +26,11 @@ void CalculateDistance::onFrame() {
   store().setInt(keys::kDistanceCovered, whole);
 }
 
+void CalculateDistance::reflect(TypeBuilder<CalculateDistance>& t) {
+  t.field("Player", &CalculateDistance::Player);
+  t.field("StartingPosition", &CalculateDistance::StartingPosition);
+  t.field("DistanceText", &CalculateDistance::DistanceText);
+  t.field("distance", &CalculateDistance::distance);
+}
+
 }  // namespace dm

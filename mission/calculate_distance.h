@@ -20,6 +20,8 @@ class CalculateDistance : public Component {
 
   void onStart() override;
   void onFrame() override;
+
+  static void reflect(TypeBuilder<CalculateDistance>& t);
 };
 
 }  // namespace dm

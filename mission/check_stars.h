@@ -16,6 +16,11 @@ class CheckStars : public Component {
   int LevelIndex = 0;
 
   void onStart() override;
+
+  static void reflect(TypeBuilder<CheckStars>& t) {
+    t.field("_2Stars", &CheckStars::_2Stars).field("_3Stars", &CheckStars::_3Stars);
+    t.field("LevelIndex", &CheckStars::LevelIndex);
+  }
 };
 
 }  // namespace dm

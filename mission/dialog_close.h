@@ -14,7 +14,7 @@ class DialogClose : public Component {
 
   void Close();
 
-  static void reflect(TypeBuilder<DialogClose>& t) { t.op("Close", &DialogClose::Close); }
+  static void reflect(TypeBuilder<DialogClose>& t) { t.field("dialog", &DialogClose::dialog).op("Close", &DialogClose::Close); }
 };
 
 }  // namespace dm

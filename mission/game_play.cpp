@@ -354,6 +354,41 @@ void GamePlay::CheckDistance() {
 }
 
 void GamePlay::reflect(TypeBuilder<GamePlay>& t) {
+  // The colour and the two clips are no kind a field holds; the console leaves them be.
+  t.field("totalZombies", &GamePlay::totalZombies);
+  t.field("requiredDistance", &GamePlay::requiredDistance);
+  t.field("TotalKilledZombies", &GamePlay::TotalKilledZombies);
+  t.field("TotalZombiesTxt", &GamePlay::TotalZombiesTxt);
+  t.field("DistanceCoveredTxt", &GamePlay::DistanceCoveredTxt);
+  t.field("RequiredDistanceTxt", &GamePlay::RequiredDistanceTxt);
+  t.field("bConverted", &GamePlay::bConverted);
+  t.field("Camera", &GamePlay::Camera);
+  t.field("bloodTexture", &GamePlay::bloodTexture);
+  t.field("ZombieCounter", &GamePlay::ZombieCounter);
+  t.field("SideMissionStar", &GamePlay::SideMissionStar);
+  t.field("levelDetails", &GamePlay::levelDetails, "LevelTime", &LevelDetails::LevelTime);
+  t.field("Levels", &GamePlay::Levels);
+  t.field("Objectives", &GamePlay::Objectives);
+  t.field("MissionIsCompleted", &GamePlay::MissionIsCompleted);
+  t.field("PlayerPos", &GamePlay::PlayerPos);
+  t.field("SelectedLevels", &GamePlay::SelectedLevels);
+  t.field("Player", &GamePlay::Player);
+  t.field("timer", &GamePlay::timer);
+  t.field("ZombiesKilled", &GamePlay::ZombiesKilled);
+  t.field("Cash", &GamePlay::Cash);
+  t.field("LevelCompleteDG", &GamePlay::LevelCompleteDG);
+  t.field("GameCompleteDG", &GamePlay::GameCompleteDG);
+  t.field("PauseDG", &GamePlay::PauseDG);
+  t.field("TimeOverDG", &GamePlay::TimeOverDG);
+  t.field("ObjectiveDG", &GamePlay::ObjectiveDG);
+  t.field("LevelFailedDG", &GamePlay::LevelFailedDG);
+  t.field("LevelFailedDistance", &GamePlay::LevelFailedDistance);
+  t.field("LevelFailedDied", &GamePlay::LevelFailedDied);
+  t.field("RateUsDG", &GamePlay::RateUsDG);
+  t.field("totaltime", &GamePlay::totaltime);
+  t.field("timecheck", &GamePlay::timecheck);
+  t.field("audios", &GamePlay::audios);
+  t.field("storePageAddress", &GamePlay::storePageAddress);
   t.op("StartGame", &GamePlay::StartGame);
   t.op("Pause", &GamePlay::Pause);
   t.op("Resume", &GamePlay::Resume);

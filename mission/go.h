@@ -10,6 +10,8 @@ class Go : public Component {
   DM_COMPONENT(Go)
  public:
   ObjectRef GoImage;
+
+  static void reflect(TypeBuilder<Go>& t) { t.field("GoImage", &Go::GoImage); }
 };
 
 }  // namespace dm

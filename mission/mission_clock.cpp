@@ -34,4 +34,9 @@ void MissionClock::onFrame() {
   g->UpdateTimer(timeLeft);
 }
 
+void MissionClock::reflect(TypeBuilder<MissionClock>& t) {
+  t.field("game", &MissionClock::game);
+  t.field("timeLeft", &MissionClock::timeLeft);
+}
+
 }  // namespace dm

@@ -18,6 +18,8 @@ class MissionClock : public Component {
 
   void onFrame() override;
 
+  static void reflect(TypeBuilder<MissionClock>& t);
+
  private:
   bool counting_ = false;
   bool ran_ = false;  // counted at least once this scene

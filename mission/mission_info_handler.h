@@ -17,6 +17,10 @@ class MissionInfoHandler : public Component {
   int BonusReward = 0;    // the three-star bonus, paid into "Cash"
 
   void onStart() override { instance = this; }
+
+  static void reflect(TypeBuilder<MissionInfoHandler>& t) {
+    t.field("missionReward", &MissionInfoHandler::missionReward).field("BonusReward", &MissionInfoHandler::BonusReward);
+  }
 };
 
 }  // namespace dm

@@ -18,4 +18,8 @@ void MissionStartPoint::onCreate() {
   object().setPositionAndRotation(start.position(), start.rotation());
 }
 
+void MissionStartPoint::reflect(TypeBuilder<MissionStartPoint>& t) {
+  t.field("game", &MissionStartPoint::game);
+}
+
 }  // namespace dm

@@ -16,6 +16,8 @@ class MissionStartPoint : public Component {
   Ref<GamePlay> game;
 
   void onCreate() override;
+
+  static void reflect(TypeBuilder<MissionStartPoint>& t);
 };
 
 }  // namespace dm

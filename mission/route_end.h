@@ -15,6 +15,8 @@ class RouteEnd : public Component {
   bool arrived = false;  // fired already; a route ends once
 
   void onTriggerEnter(Collider& other) override;
+
+  static void reflect(TypeBuilder<RouteEnd>& t) { t.field("arrived", &RouteEnd::arrived); }
 };
 
 }  // namespace dm

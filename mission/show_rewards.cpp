@@ -23,4 +23,12 @@ void ShowRewards::onFrame() {
   showNumber(BonusReward.get(), info->BonusReward);
 }
 
+void ShowRewards::reflect(TypeBuilder<ShowRewards>& t) {
+  t.field("DistanceCovered", &ShowRewards::DistanceCovered);
+  t.field("KilledWithBarrel", &ShowRewards::KilledWithBarrel);
+  t.field("TotalZombiesKilled", &ShowRewards::TotalZombiesKilled);
+  t.field("MissionReward", &ShowRewards::MissionReward);
+  t.field("BonusReward", &ShowRewards::BonusReward);
+}
+
 }  // namespace dm

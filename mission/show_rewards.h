@@ -20,6 +20,8 @@ class ShowRewards : public Component {
   Ref<Text> BonusReward;
 
   void onFrame() override;
+
+  static void reflect(TypeBuilder<ShowRewards>& t);
 };
 
 }  // namespace dm

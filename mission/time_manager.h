@@ -26,6 +26,15 @@ class TimeManager : public Component {
   void onStart() override;
   void onFrame() override;
 
+  static void reflect(TypeBuilder<TimeManager>& t) {
+    t.field("GoImage", &TimeManager::GoImage);
+    t.field("StartTimer", &TimeManager::StartTimer);
+    t.field("CurrentDistance", &TimeManager::CurrentDistance);
+    t.field("LastDistance", &TimeManager::LastDistance);
+    t.field("secondCount", &TimeManager::secondCount);
+    t.field("milliCount", &TimeManager::milliCount);
+  }
+
  private:
   Routine Prompt();
 };

@@ -76,7 +76,6 @@ std::string hudLine(World& w) {
 
 void registerConsoleCommands(Console& console) {
   World& w = console.world();
-  std::ostream& out = console.out();
 
   console.addCommand("mission", "mission INDEX", [&w, &console](const std::vector<std::string>& a) {
     if (a.size() != 1) return fail("usage: mission INDEX");
@@ -95,18 +94,18 @@ void registerConsoleCommands(Console& console) {
     console.stepFrame();
     return ConsoleResult{};
   });
-  console.addCommand("dialogs", "dialogs", [&w, &out](const std::vector<std::string>& a) {
+  console.addCommand("dialogs", "dialogs", [&w](const std::vector<std::string>& a, std::ostream& out) {
     if (!a.empty()) return fail("usage: dialogs");
     out << "dialogs: " << shownDialogs(w) << "\n";
     return ConsoleResult{};
   });
-  console.addCommand("hud", "hud", [&w, &out](const std::vector<std::string>& a) {
+  console.addCommand("hud", "hud", [&w](const std::vector<std::string>& a, std::ostream& out) {
     if (!a.empty()) return fail("usage: hud");
     out << "hud: " << hudLine(w) << "\n";
     return ConsoleResult{};
   });
   auto seen = std::make_shared<std::size_t>(0);
-  console.addCommand("analytics", "analytics", [&w, &out, seen](const std::vector<std::string>& a) {
+  console.addCommand("analytics", "analytics", [&w, seen](const std::vector<std::string>& a, std::ostream& out) {
     if (!a.empty()) return fail("usage: analytics");
     std::size_t n = 0;
     for (const LogLine& l : w.log().lines()) {

@@ -156,49 +156,55 @@ ConsoleResult findField(const Component& c, const FieldPath& path, const Field*&
   return {};
 }
 
+// What a get or a set names: [OBJECT] TYPE FIELD, then `extra` words of its own.
+struct NamedField {
+  Component* component = nullptr;
+  const Field* field = nullptr;
+  FieldPath path;
+  std::string named;  // TYPE.FIELD as printed
+};
+
+ConsoleResult findNamedField(World& w, const std::vector<std::string>& a, std::size_t extra, const char* command,
+                             const char* usage, NamedField& n) {
+  if (a.size() != 2 + extra && a.size() != 3 + extra) return fail(std::string("usage: ") + usage);
+  const bool onObject = a.size() == 3 + extra;
+  const std::string& type = a[onObject ? 1 : 0];
+  std::string why;
+  if (!parsePath(a[onObject ? 2 : 1], n.path, why)) return fail(why);
+  if (auto r = findTarget(w, onObject ? &a[0] : nullptr, type, command, n.component); !r.ok) return r;
+  if (auto r = findField(*n.component, n.path, n.field); !r.ok) return r;
+  n.named = type + "." + n.path.text();
+  return {};
+}
+
 }  // namespace
 
 void addFieldCommands(Console& console) {
   World& w = console.world();
 
   console.addCommand("get", "get [OBJECT] TYPE FIELD", [&w](const std::vector<std::string>& a, std::ostream& out) {
-    if (a.size() != 2 && a.size() != 3) return fail("usage: get [OBJECT] TYPE FIELD");
-    const bool onObject = a.size() == 3;
-    const std::string& type = a[onObject ? 1 : 0];
-    FieldPath path;
-    std::string why;
-    if (!parsePath(a[onObject ? 2 : 1], path, why)) return fail(why);
-    Component* c = nullptr;
-    if (auto r = findTarget(w, onObject ? &a[0] : nullptr, type, "get", c); !r.ok) return r;
-    const Field* f = nullptr;
-    if (auto r = findField(*c, path, f); !r.ok) return r;
-    out << type << "." << path.text() << " = ";
-    if (f->list && !path.indexed)
-      out << f->size(*c);
+    NamedField n;
+    if (auto r = findNamedField(w, a, 0, "get", "get [OBJECT] TYPE FIELD", n); !r.ok) return r;
+    out << n.named << " = ";
+    if (n.field->list && !n.path.indexed)
+      out << n.field->size(*n.component);
     else
-      out << formatValue(f->kind, f->get(*c, path.index));
+      out << formatValue(n.field->kind, n.field->get(*n.component, n.path.index));
     out << "\n";
     return ConsoleResult{};
   });
   console.addCommand("set", "set [OBJECT] TYPE FIELD VALUE", [&w](const std::vector<std::string>& a) {
-    if (a.size() != 3 && a.size() != 4) return fail("usage: set [OBJECT] TYPE FIELD VALUE");
-    const bool onObject = a.size() == 4;
-    const std::string& type = a[onObject ? 1 : 0];
-    FieldPath path;
-    std::string why;
-    if (!parsePath(a[onObject ? 2 : 1], path, why)) return fail(why);
-    Component* c = nullptr;
-    if (auto r = findTarget(w, onObject ? &a[0] : nullptr, type, "set", c); !r.ok) return r;
-    const Field* f = nullptr;
-    if (auto r = findField(*c, path, f); !r.ok) return r;
-    const std::string named = type + "." + path.text();
-    if (f->list && !path.indexed)
-      return fail(named + " is a list: set its entries, as " + path.name + "[0]" +
-                  (f->member.empty() ? "" : "." + f->member));
+    NamedField n;
+    if (auto r = findNamedField(w, a, 1, "set", "set [OBJECT] TYPE FIELD VALUE", n); !r.ok) return r;
+    const Field& f = *n.field;
+    if (f.list && !n.path.indexed)
+      return fail(n.named + " is a list: set its entries, as " + n.path.name + "[0]" +
+                  (f.member.empty() ? "" : "." + f.member));
     Value v;
-    if (!readValue(w, f->kind, a.back(), v, why)) return fail(named + ": " + why);
-    why = f->set(*c, path.index, v);
-    if (!why.empty()) return fail(named + " " + why);
+    std::string why;
+    if (!readValue(w, f.kind, a.back(), v, why)) return fail(n.named + ": " + why);
+    why = f.set(*n.component, n.path.index, v);
+    if (!why.empty()) return fail(n.named + " " + why);
     return ConsoleResult{};
   });
   console.addCommand("count", "count TYPE", [&w](const std::vector<std::string>& a, std::ostream& out) {
