@@ -62,7 +62,8 @@ TEST(FrameAllocation, AMissionUnderWayAllocatesNothingPerFrame) {
   ASSERT_TRUE(w.find("ObjectiveDGStart")->get<Button>()->press());
   Component* walk = w.findComponentByType("AutoMovement");
   ASSERT_NE(walk, nullptr);
-  walk->type().findOperation("MoveTowardPos")->call(*walk, ObjectRef(w.findAny("RouteEnd3")));
+  std::string why;
+  ASSERT_TRUE(walk->call("MoveTowardPos", ObjectRef(w.findAny("RouteEnd3")), why)) << why;
   t.frames(120);  // warm up: first-time buffers, the path, the first clock texts
   const int walkedBefore = w.store().getInt("DistanceCovered");
   gAllocations = 0;

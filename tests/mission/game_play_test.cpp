@@ -99,8 +99,9 @@ TEST_F(GamePlayTest, EveryFailureEndingFreezesTheMissionAndReportsOnce) {
     s.build();
     s.game->StartGame();
     s.idle->GoImage->setActive(true);
-    s.game->type().findOperation(c.operation)->call(*s.game, {});
     SCOPED_TRACE(c.operation);
+    std::string why;
+    ASSERT_TRUE(s.game->call(c.operation, {}, why)) << why;
     for (const char* d : {"LevelFailedDG", "LevelFailedDistance", "LevelFailedDied", "TimeOverDG", "LevelCompleteDG"})
       EXPECT_EQ(s.shown(d), std::string(d) == c.dialog) << d;
     EXPECT_FALSE(s.game->timecheck);
