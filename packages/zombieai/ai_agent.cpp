@@ -165,6 +165,7 @@ void AiAgent::die(const glm::vec3& blowDirection, int ragdollForce) {
   DeathEvent.invoke();
   fallDirection_ = blowDirection;
   ragdollForce_ = std::max(0, ragdollForce);
+  if (!started()) nav_ = object().get<NavAgent>();  // killed before its first frame
   stopMoving();
   if (NavAgent* nav = nav_.get()) nav->setEnabled(false);  // the body no longer takes a place in the crowd
   if (SceneObject* particles = DeathParticles.get()) particles->setActive(true);
@@ -313,7 +314,12 @@ bool AiAgent::runTask(float dt) {
     case AiTask::Strike:
       if (player && inReach(*player)) {
         ++blowsLanded_;
-        if (PlayerDamageReceiver* r = director_->receiver()) r->ZombieHit(kind.damage, object());
+        if (PlayerDamageReceiver* r = director_->receiver())
+          r->ZombieHit(kind.damage, object());
+        else
+          world().errorOnce("AiAgent.receiver",
+                            "AiAgent: a zombie's blow landed on a player with no PlayerDamageReceiver, so it hurt "
+                            "nothing; add one to the \"Player\"-tagged object");
       } else {
         ++blowsMissed_;
       }
@@ -351,9 +357,9 @@ void AiAgent::chasePlayer(const SceneObject& player) {
   goal_ = target;
   goalSet_ = true;
   if (!nav->setDestination(target))
-    world().errorOnce("AiAgent.offmesh." + object().name(),
-                      "AiAgent on \"" + object().name() +
-                          "\": the player is nowhere near the navigation mesh; it waits where it stands");
+    world().errorOnce("AiAgent.offmesh",
+                      "AiAgent: the player is nowhere near the navigation mesh, so zombies wait where they stand "
+                      "(check the scene's ground colliders)");
 }
 
 void AiAgent::stopMoving() {

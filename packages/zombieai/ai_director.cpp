@@ -47,19 +47,22 @@ bool sameAvoidance(const dtObstacleAvoidanceParams& a, const dtObstacleAvoidance
 AiDirector::AiDirector(World& world) : world_(world) {}
 
 SceneObject* AiDirector::player() {
-  if (SceneObject* p = player_.get(); p && p->activeInHierarchy()) return p;
   const std::uint64_t frame = world_.clock().frameCount;
-  if (lookedForPlayer_ == frame && frame != 0) return nullptr;
-  lookedForPlayer_ = frame;
-  SceneObject* p = world_.findWithTag("Player");
-  player_ = p;
-  receiver_.reset();
-  if (p) {
+  SceneObject* p = player_.get();
+  if (!p || !p->activeInHierarchy()) {
+    // While there is none, looked for at most once a frame.
+    if (lookedForPlayer_ == frame && frame != 0) return nullptr;
+    lookedForPlayer_ = frame;
+    p = world_.findWithTag("Player");
+    player_ = p;
+    receiver_.reset();
+    lookedForReceiver_ = 0;
+    if (!p) return nullptr;
+  }
+  if (!receiver_ && (lookedForReceiver_ != frame || frame == 0)) {
+    // The player may get its receiver after zombies first saw it: looked for again each frame.
+    lookedForReceiver_ = frame;
     receiver_ = p->root().getInChildren<PlayerDamageReceiver>();
-    if (!receiver_)
-      world_.errorOnce("AiDirector.receiver",
-                       "AiAgent: the player \"" + p->name() +
-                           "\" has no PlayerDamageReceiver; zombie blows land on nothing (add one to the player)");
   }
   return p;
 }
@@ -96,7 +99,7 @@ void AiDirector::frame(float) {
 void AiDirector::sceneUnloading() {
   player_.reset();
   receiver_.reset();
-  lookedForPlayer_ = 0;
+  lookedForPlayer_ = lookedForReceiver_ = 0;
 }
 
 void AiDirector::tuneCrowd() {

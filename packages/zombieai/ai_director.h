@@ -49,7 +49,8 @@ class AiDirector : public Subsystem {
   std::vector<AiAgent*> agents_;  // active, creation order
   ObjectRef player_;
   Ref<PlayerDamageReceiver> receiver_;
-  std::uint64_t lookedForPlayer_ = 0;  // frame of the last search that found none
+  std::uint64_t lookedForPlayer_ = 0;    // frame of the last search that found none
+  std::uint64_t lookedForReceiver_ = 0;  // the same for the player's receiver
   std::uint32_t phases_ = 0;
 };
 

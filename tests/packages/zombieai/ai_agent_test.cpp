@@ -1,5 +1,6 @@
 // The zombie's mind: senses, chase, blows, staggers, blocks and its one death, on a flat yard
 // with a navigation mesh and a stand-in player.
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -250,6 +251,28 @@ TEST(ZombieAi, TheBodyFallsAlongTheBlowAndLiesStill) {
     EXPECT_EQ((ragdoll ? torso->object() : a.object()).position(), lying);
     if (ragdoll) EXPECT_TRUE(torso->kinematicNow());
   }
+}
+
+// Settings out of range are told once in the log and replaced by something that works.
+TEST(ZombieAi, BadSettingsAreToldOnceAndFallBack) {
+  Yard y;
+  AiAgent& a = y.zombie({0, 0, -28}, {0, 0, 0}, [](AiAgent& z) {
+    z.StartingHealth = 0;
+    z.kind.senseInterval = std::nanf("");
+    z.kind.blockChance = 3.0f;
+  });
+  y.t.frames(1);
+  const Log& log = y.t.world().log();
+  EXPECT_EQ(a.health, a.kind.minHealth);  // not born dead
+  EXPECT_EQ(a.state(), AiState::Idle);
+  EXPECT_EQ(a.kind.senseInterval, 0.02f);
+  EXPECT_EQ(a.kind.blockChance, 1.0f);
+  EXPECT_EQ(log.count("StartingHealth 0"), 1u);
+  EXPECT_EQ(log.count("kind.senseInterval"), 1u);
+  a.Damage(-5);
+  a.Damage(-5);
+  EXPECT_EQ(a.health, a.kind.minHealth);
+  EXPECT_EQ(log.count("damage of -5 was ignored"), 1u);
 }
 
 }  // namespace
