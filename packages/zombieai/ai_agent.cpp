@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "engine/core/scene_object.h"
@@ -112,7 +113,8 @@ void AiAgent::Damage(int amount, AttackerKind by, SceneObject* attacker, int rag
     taken = std::max(1, static_cast<int>(static_cast<float>(amount) * kind.blockDamageScale));
     blocked = true;
   }
-  health -= taken;
+  // A corpse keeps losing health; it bottoms out rather than wrapping round to full.
+  health = static_cast<int>(std::max<long long>(static_cast<long long>(health) - taken, std::numeric_limits<int>::min()));
   if (health <= 0) {
     die(from, ragdollForce);
     return;

@@ -2,6 +2,7 @@
 // with a navigation mesh and a stand-in player.
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,9 @@ TEST(ZombieAi, TheFirstDeathOnlyLeavesPlayOnceEvenWhenItsListenersHitTheCorpse) 
   EXPECT_TRUE(a.isDead());
   EXPECT_EQ(a.state(), AiState::Dead);
   EXPECT_EQ(a.health, 100 - 60 - 60 - 50 - 30 - 500);  // a corpse still loses health
+  a.Damage(std::numeric_limits<int>::max());
+  a.Damage(std::numeric_limits<int>::max());
+  EXPECT_LT(a.health, 0);  // and never wraps round to alive
   EXPECT_TRUE(particles.activeSelf());
   EXPECT_FALSE(a.object().get<NavAgent>()->enabled());  // no longer takes a place in the crowd
 }
