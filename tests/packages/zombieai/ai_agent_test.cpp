@@ -253,7 +253,9 @@ TEST(ZombieAi, TheBodyFallsAlongTheBlowAndLiesStill) {
     const glm::vec3 lying = (ragdoll ? torso->object() : a.object()).position();
     y.t.seconds(1.0);
     EXPECT_EQ((ragdoll ? torso->object() : a.object()).position(), lying);
-    if (ragdoll) EXPECT_TRUE(torso->kinematicNow());
+    if (ragdoll) {
+      EXPECT_TRUE(torso->kinematicNow());
+    }
   }
 }
 
