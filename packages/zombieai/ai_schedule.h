@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 
 namespace dm {
 
@@ -44,6 +45,14 @@ inline constexpr AiSchedule kSchedules[] = {
     {AiState::Stagger, {AiTask::Stagger}, 1, 0},
     {AiState::Dead, {AiTask::Fall, AiTask::LieStill}, 2, 0},
 };
+
+// scheduleFor looks a schedule up by its state's number.
+constexpr bool schedulesInStateOrder() {
+  for (int i = 0; i < static_cast<int>(std::size(kSchedules)); ++i)
+    if (static_cast<int>(kSchedules[i].state) != i) return false;
+  return true;
+}
+static_assert(schedulesInStateOrder(), "kSchedules must list the states in the order AiState declares them");
 
 inline const AiSchedule& scheduleFor(AiState s) { return kSchedules[static_cast<int>(s)]; }
 
