@@ -94,6 +94,7 @@ class Component {
   SceneObject* object_ = nullptr;
   Handle handle_;
   std::uint64_t sequence_ = 0;  // creation order across the world
+  std::uint32_t typeList_ = 0;  // the world's list of this component's type
   bool enabled_ = true;
   bool created_ = false;        // onCreate has run
   bool activeMoment_ = false;   // onActivate has run without a matching onDeactivate

@@ -89,7 +89,16 @@ SceneObject& World::create(std::string name, SceneObject* parent) {
 
 void World::registerComponent(Component& c) {
   c.sequence_ = nextSequence_++;
-  components_.push_back(&c);
+  const ComponentType* type = &c.type();
+  auto [at, isNew] = typeIndex_.try_emplace(type, static_cast<std::uint32_t>(typeLists_.size()));
+  if (isNew) {
+    typeLists_.push_back({type, {}, 0, false});
+    typesByName_[type->name()].push_back(at->second);
+  }
+  c.typeList_ = at->second;
+  TypeList& list = typeLists_[c.typeList_];
+  list.members.push_back(&c);
+  if (list.testedQueries < queries_.size()) catchUp(list, c.typeList_, c);
   const unsigned m = c.moments();
   if (m & kMomentFrame) frameHooks_.push_back(&c);
   if (m & kMomentPhysicsStep) physicsHooks_.push_back(&c);
@@ -184,7 +193,7 @@ void World::runRemovals(bool all) {
     c->removalPending_ = true;
     if (c->created_) c->onRemove();
     SceneObject& o = c->object();
-    std::erase(components_, c);
+    std::erase(typeLists_[c->typeList_].members, c);
     std::erase(frameHooks_, c);
     std::erase(physicsHooks_, c);
     std::erase(pendingStart_, c);
@@ -218,6 +227,7 @@ void World::destroyObject(SceneObject& object) {
     for (auto& c : o->components_) {
       routines_->stopAllOf(*c);
       c->removalPending_ = true;
+      typeLists_[c->typeList_].dirty = true;
       if (c->created_) c->onRemove();
     }
   }
@@ -230,7 +240,11 @@ void World::destroyObject(SceneObject& object) {
 void World::compactLists() {
   listsDirty_ = false;
   auto gone = [](const Component* c) { return c == nullptr || c->removalPending_; };
-  std::erase_if(components_, gone);
+  for (TypeList& list : typeLists_) {
+    if (!list.dirty) continue;
+    list.dirty = false;
+    std::erase_if(list.members, gone);
+  }
   std::erase_if(frameHooks_, gone);
   std::erase_if(physicsHooks_, gone);
   std::erase_if(pendingStart_, gone);
@@ -281,15 +295,6 @@ SceneObject* World::findWithTag(std::string_view tag) const {
   return nullptr;
 }
 
-Component* World::findComponentByType(std::string_view typeName, bool includeInactive) const {
-  for (Component* c : components_) {
-    if (!c || c->removalPending_) continue;
-    if (!includeInactive && !c->activeAndEnabled()) continue;
-    if (c->type().name() == typeName) return c;
-  }
-  return nullptr;
-}
-
 std::vector<SceneObject*> World::roots() const {
   std::vector<SceneObject*> out;
   for (const auto& o : objects_)
@@ -309,6 +314,88 @@ std::size_t World::objectCount() const {
   }));
 }
 
+// --- Components by type ------------------------------------------------------------------------
+
+std::size_t World::nextQuerySlot() {
+  static std::size_t next = 0;
+  return next++;
+}
+
+const std::vector<std::uint32_t>& World::listsOf(std::size_t slot, bool (*matches)(const Component&)) const {
+  if (slot >= querySlots_.size()) querySlots_.resize(slot + 1, -1);
+  if (querySlots_[slot] < 0) {
+    // A class looked up for the first time here: learn which of the types seen so far are
+    // one. Types that have no components now learn it when their next one arrives.
+    querySlots_[slot] = static_cast<std::int32_t>(queries_.size());
+    queries_.push_back({matches, {}});
+    for (std::uint32_t i = 0; i < typeLists_.size(); ++i)
+      if (!typeLists_[i].members.empty()) catchUp(typeLists_[i], i, *typeLists_[i].members.front());
+  }
+  return queries_[static_cast<std::size_t>(querySlots_[slot])].lists;
+}
+
+void World::catchUp(TypeList& list, std::uint32_t index, const Component& sample) const {
+  // Every instance of a type answers alike, so one sample settles the type for each query.
+  for (std::size_t q = list.testedQueries; q < queries_.size(); ++q)
+    if (queries_[q].matches(sample)) queries_[q].lists.push_back(index);
+  list.testedQueries = queries_.size();
+}
+
+const std::vector<std::uint32_t>* World::listsNamed(std::string_view typeName) const {
+  auto it = typesByName_.find(typeName);
+  return it == typesByName_.end() ? nullptr : &it->second;
+}
+
+void World::visitComponents(const std::vector<std::uint32_t>& lists, bool includeInactive, void* context,
+                            Visitor visit) const {
+  auto wanted = [includeInactive](const Component* c) {
+    return !c->removalPending_ && (includeInactive || c->activeAndEnabled());
+  };
+  if (lists.size() == 1) {
+    for (Component* c : typeLists_[lists.front()].members)
+      if (wanted(c) && !visit(context, *c)) return;
+    return;
+  }
+  // Several types (a base class): merge their lists by creation order, the earliest head first.
+  mergeHeap_.clear();
+  mergeAt_.assign(lists.size(), 0);
+  for (std::size_t i = 0; i < lists.size(); ++i)
+    if (const auto& m = typeLists_[lists[i]].members; !m.empty()) mergeHeap_.emplace_back(m.front()->sequence_, i);
+  auto later = [](const auto& a, const auto& b) { return a.first > b.first; };
+  std::make_heap(mergeHeap_.begin(), mergeHeap_.end(), later);
+  while (!mergeHeap_.empty()) {
+    std::pop_heap(mergeHeap_.begin(), mergeHeap_.end(), later);
+    const std::size_t i = mergeHeap_.back().second;
+    mergeHeap_.pop_back();
+    const auto& members = typeLists_[lists[i]].members;
+    Component* c = members[mergeAt_[i]++];
+    if (mergeAt_[i] < members.size()) {
+      mergeHeap_.emplace_back(members[mergeAt_[i]]->sequence_, i);
+      std::push_heap(mergeHeap_.begin(), mergeHeap_.end(), later);
+    }
+    if (wanted(c) && !visit(context, *c)) return;
+  }
+}
+
+Component* World::findComponentByType(std::string_view typeName, bool includeInactive) const {
+  Component* found = nullptr;
+  if (const auto* lists = listsNamed(typeName))
+    visitComponents(*lists, includeInactive, &found, [](void* context, Component& c) {
+      *static_cast<Component**>(context) = &c;
+      return false;
+    });
+  return found;
+}
+
+void World::findComponentsByType(std::string_view typeName, std::vector<Component*>& out,
+                                 bool includeInactive) const {
+  if (const auto* lists = listsNamed(typeName))
+    visitComponents(*lists, includeInactive, &out, [](void* context, Component& c) {
+      static_cast<std::vector<Component*>*>(context)->push_back(&c);
+      return true;
+    });
+}
+
 // --- Templates --------------------------------------------------------------------------------
 
 SceneObject* World::spawn(std::string_view name, const glm::vec3& position, const glm::quat& rotation,
@@ -323,6 +410,9 @@ SceneObject* World::spawn(std::string_view name, const glm::vec3& position, cons
   {
     Batch batch(*this);
     root = &(*builder)(*this);
+    // Named by its number among this scene's copies of the template (Walker1, Walker2, ...),
+    // so scripts, logs and the state hash name it alike in every run.
+    root->setName(std::string(name) + std::to_string(++spawnCounts_[std::string(name)]));
     if (parent) root->setParent(parent, false);
     root->setPositionAndRotation(position, rotation);
   }
@@ -409,6 +499,7 @@ void World::changeScene(const SceneEntry& entry) {
   compactLists();
   clock_.sceneTime = 0.0;
   physicsAccumulator_ = 0.0;
+  spawnCounts_.clear();
   sceneName_ = entry.name;
   {
     Batch batch(*this);

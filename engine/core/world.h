@@ -22,10 +22,12 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/clock.h"
@@ -80,12 +82,17 @@ class World {
   SceneObject* findPath(std::string_view path) const;  // "Canvas/HUD/timer", from a root
   void findWithTag(std::string_view tag, std::vector<SceneObject*>& out) const;  // active only
   SceneObject* findWithTag(std::string_view tag) const;
-  // The one active component of a type in the scene (the first in creation order).
+  // The one active component of a type in the scene (the first in creation order). A class
+  // finds its own components and those of every class derived from it (`Collider` finds every
+  // collider kind). Costs the number of components of the matching types, not of the scene.
   template <class T>
   T* findComponent(bool includeInactive = false) const;
   template <class T>
-  void findComponents(std::vector<T*>& out, bool includeInactive = false) const;
+  void findComponents(std::vector<T*>& out, bool includeInactive = false) const;  // appends
+  // By the type's registered name; exact types only, no base classes.
   Component* findComponentByType(std::string_view typeName, bool includeInactive = false) const;
+  void findComponentsByType(std::string_view typeName, std::vector<Component*>& out,
+                            bool includeInactive = false) const;  // appends
   std::vector<SceneObject*> roots() const;              // in creation order
   void forEachObject(const std::function<void(SceneObject&)>& fn) const;  // creation order
   std::size_t objectCount() const;
@@ -186,6 +193,30 @@ class World {
   void changeScene(const SceneEntry& entry);
   void advanceAsyncLoads();
   void compactLists();
+
+  // Components by their concrete type, each list in creation order. A lookup by a class T
+  // searches the lists of the concrete types whose instances are T, merged by creation order.
+  struct TypeList {
+    const ComponentType* type = nullptr;
+    std::vector<Component*> members;  // creation order; removal-pending ones until compacted
+    std::size_t testedQueries = 0;    // queries_[0, testedQueries) know whether this type is one of theirs
+    bool dirty = false;               // holds removal-pending members
+  };
+  struct TypeQuery {
+    bool (*matches)(const Component&) = nullptr;  // is this (any instance of its type) a T
+    std::vector<std::uint32_t> lists;             // into typeLists_
+  };
+  using Visitor = bool (*)(void* context, Component& component);  // false stops the visit
+  static std::size_t nextQuerySlot();
+  template <class T>
+  const std::vector<std::uint32_t>& listsOf() const;
+  const std::vector<std::uint32_t>& listsOf(std::size_t slot, bool (*matches)(const Component&)) const;
+  const std::vector<std::uint32_t>* listsNamed(std::string_view typeName) const;
+  void catchUp(TypeList& list, std::uint32_t index, const Component& sample) const;
+  // Calls `visit` for the live components of `lists` (active and enabled ones unless
+  // `includeInactive`), in creation order.
+  void visitComponents(const std::vector<std::uint32_t>& lists, bool includeInactive, void* context,
+                       Visitor visit) const;
   Subsystem& addSubsystem(std::type_index type, std::unique_ptr<Subsystem> s);
   Subsystem* subsystemOf(std::type_index type) const;
 
@@ -203,7 +234,14 @@ class World {
   std::unique_ptr<RoutineScheduler> routines_;
 
   std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order
-  std::vector<Component*> components_;                 // creation order
+  // Lookups are const but learn as they go: which types a queried class matches.
+  mutable std::vector<TypeList> typeLists_;                      // in order of first appearance
+  std::unordered_map<const ComponentType*, std::uint32_t> typeIndex_;
+  std::map<std::string, std::vector<std::uint32_t>, std::less<>> typesByName_;
+  mutable std::vector<TypeQuery> queries_;                       // in order of first use here
+  mutable std::vector<std::int32_t> querySlots_;                 // a class's slot -> queries_, or -1
+  mutable std::vector<std::pair<std::uint64_t, std::size_t>> mergeHeap_;  // visit's scratch
+  mutable std::vector<std::size_t> mergeAt_;                              // visit's scratch
   std::vector<Component*> frameHooks_;                 // those with an every-frame hook
   std::vector<Component*> physicsHooks_;               // those with an every-physics-step hook
   std::vector<Component*> pendingCreate_;
@@ -230,6 +268,7 @@ class World {
   void runDelayedCalls();
   const SceneEntry* requestedScene_ = nullptr;
   std::string sceneName_;
+  std::map<std::string, int, std::less<>> spawnCounts_;  // copies spawned this scene, by template
   std::vector<std::string> errorKeys_;
 
   std::uint64_t nextSequence_ = 1;
@@ -253,22 +292,32 @@ T& SceneObject::add(Args&&... args) {
 }
 
 template <class T>
+const std::vector<std::uint32_t>& World::listsOf() const {
+  static const std::size_t slot = nextQuerySlot();
+  return listsOf(slot, [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; });
+}
+
+template <class T>
 T* World::findComponent(bool includeInactive) const {
-  for (Component* c : components_) {
-    if (!c || c->removalPending_) continue;
-    if (!includeInactive && !c->activeAndEnabled()) continue;
-    if (auto* t = dynamic_cast<T*>(c)) return t;
-  }
-  return nullptr;
+  T* found = nullptr;
+  visitComponents(listsOf<T>(), includeInactive, &found, [](void* context, Component& c) {
+    *static_cast<T**>(context) = dynamic_cast<T*>(&c);
+    return false;
+  });
+  return found;
 }
 
 template <class T>
 void World::findComponents(std::vector<T*>& out, bool includeInactive) const {
-  for (Component* c : components_) {
-    if (!c || c->removalPending_) continue;
-    if (!includeInactive && !c->activeAndEnabled()) continue;
-    if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
-  }
+  visitComponents(listsOf<T>(), includeInactive, &out, [](void* context, Component& c) {
+    T* t;
+    if constexpr (std::is_base_of_v<Component, T>)
+      t = static_cast<T*>(&c);
+    else
+      t = dynamic_cast<T*>(&c);
+    static_cast<std::vector<T*>*>(context)->push_back(t);
+    return true;
+  });
 }
 
 template <class S>

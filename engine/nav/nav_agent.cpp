@@ -7,12 +7,6 @@
 
 namespace dm {
 
-void NavAgent::onActivate() { world().subsystem<Navigation>().addAgent(*this); }
-
-void NavAgent::onDeactivate() {
-  if (nav_) nav_->removeAgent(*this);
-}
-
 bool NavAgent::setDestination(const glm::vec3& p) {
   destination_ = p;
   wantsTarget_ = true;

@@ -8,13 +8,14 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/core/component.h"
+#include "engine/core/subsystem_member.h"
+#include "engine/nav/navigation.h"
 
 namespace dm {
 
-class Navigation;
 
-class NavAgent : public Component {
+class NavAgent : public SubsystemMember<Navigation, NavAgent, &Navigation::addAgent,
+                                         &Navigation::removeAgent> {
   DM_COMPONENT(NavAgent)
  public:
   float speed = 3.5f;         // top speed, metres per second
@@ -25,8 +26,6 @@ class NavAgent : public Component {
   float height = 2.0f;
   bool updateRotation = true;  // turn the object to face where it walks
 
-  void onActivate() override;
-  void onDeactivate() override;
 
   // Sets off toward `p`; a point off the mesh goes to the nearest point on it. Returns false
   // when no point of the mesh is near enough (the agent then stays).

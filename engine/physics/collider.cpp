@@ -22,12 +22,6 @@ Collider::~Collider() {
   if (physics_) physics_->removeCollider(*this);
 }
 
-void Collider::onActivate() { world().subsystem<PhysicsWorld>().addCollider(*this); }
-
-void Collider::onDeactivate() {
-  if (physics_) physics_->removeCollider(*this);
-}
-
 void Collider::refresh() {
   if (physics_) physics_->rebuildCollider(*this);
 }

@@ -12,8 +12,9 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/core/component.h"
+#include "engine/core/subsystem_member.h"
 #include "engine/physics/physics_types.h"
+#include "engine/physics/physics_world.h"
 
 class btCollisionShape;
 class btCollisionObject;
@@ -21,10 +22,10 @@ class btTriangleIndexVertexArray;
 
 namespace dm {
 
-class PhysicsWorld;
 class RigidBody;
 
-class Collider : public Component {
+class Collider : public SubsystemMember<PhysicsWorld, Collider, &PhysicsWorld::addCollider,
+                                         &PhysicsWorld::removeCollider> {
  public:
   ~Collider() override;
 
@@ -33,8 +34,6 @@ class Collider : public Component {
   bool isTrigger = false;
   glm::vec3 center{0.0f};  // in the object's own axes, before scale
 
-  void onActivate() override;
-  void onDeactivate() override;
 
   void refresh();
   bool registered() const { return physics_ != nullptr; }

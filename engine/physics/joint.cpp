@@ -16,12 +16,6 @@ Joint::~Joint() {
   if (physics_) physics_->removeJoint(*this);
 }
 
-void Joint::onActivate() { world().subsystem<PhysicsWorld>().addJoint(*this); }
-
-void Joint::onDeactivate() {
-  if (physics_) physics_->removeJoint(*this);
-}
-
 void Joint::connect(RigidBody* other) {
   connectedBody = other;
   if (!physics_) return;

@@ -8,24 +8,23 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/core/component.h"
+#include "engine/core/subsystem_member.h"
 #include "engine/core/ref.h"
+#include "engine/physics/physics_world.h"
 
 class btTypedConstraint;
 
 namespace dm {
 
-class PhysicsWorld;
 class RigidBody;
 
-class Joint : public Component {
+class Joint : public SubsystemMember<PhysicsWorld, Joint, &PhysicsWorld::addJoint,
+                                      &PhysicsWorld::removeJoint> {
  public:
   ~Joint() override;
 
   Ref<RigidBody> connectedBody;
 
-  void onActivate() override;
-  void onDeactivate() override;
   // Connects to another body now (or waits until both are active).
   void connect(RigidBody* other);
   bool isBuilt() const { return constraint_ != nullptr; }

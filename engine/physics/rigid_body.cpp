@@ -18,12 +18,6 @@ RigidBody::~RigidBody() {
   if (physics_) physics_->removeBody(*this);
 }
 
-void RigidBody::onActivate() { world().subsystem<PhysicsWorld>().addBody(*this); }
-
-void RigidBody::onDeactivate() {
-  if (physics_) physics_->removeBody(*this);
-}
-
 bool RigidBody::ready() {
   if (!physics_ || !body_) return false;
   physics_->sync();

@@ -11,8 +11,9 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/core/component.h"
+#include "engine/core/subsystem_member.h"
 #include "engine/physics/physics_types.h"
+#include "engine/physics/physics_world.h"
 
 class btRigidBody;
 class btCompoundShape;
@@ -21,9 +22,9 @@ class btEmptyShape;
 namespace dm {
 
 class Collider;
-class PhysicsWorld;
 
-class RigidBody : public Component {
+class RigidBody : public SubsystemMember<PhysicsWorld, RigidBody, &PhysicsWorld::addBody,
+                                          &PhysicsWorld::removeBody> {
   DM_COMPONENT(RigidBody)
  public:
   RigidBody();
@@ -36,8 +37,6 @@ class RigidBody : public Component {
   bool useGravity = true;
   bool isKinematic = false;
 
-  void onActivate() override;
-  void onDeactivate() override;
 
   void setKinematic(bool kinematic);
   void setUseGravity(bool on);
