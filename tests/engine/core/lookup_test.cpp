@@ -1,0 +1,241 @@
+// Finding components by type: per-type lists in creation order that stay right while
+// components come and go in the middle of a frame, lookups by a base class, and by name.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "tests/support/scene_test.h"
+
+using namespace dm;
+using dm::test::SceneTest;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+
+namespace {
+
+// A base class with no type of its own, two kinds of it, an interface one kind also has, and
+// a kind that is neither.
+struct Shape : Component {};
+struct Hittable {
+  virtual ~Hittable() = default;
+  virtual void hit() {}
+};
+struct Box : Shape, Hittable {
+  DM_COMPONENT(Box)
+};
+struct Ball : Shape {
+  DM_COMPONENT(Ball)
+};
+struct Crate : Box {  // a kind of box with a type of its own
+  DM_COMPONENT(Crate)
+};
+struct Plain : Component {
+  DM_COMPONENT(Plain)
+};
+
+template <class T>
+std::vector<std::string> names(const World& w, bool includeInactive = false) {
+  std::vector<T*> found;
+  w.findComponents<T>(found, includeInactive);
+  std::vector<std::string> out;
+  for (T* c : found) out.push_back(dynamic_cast<Component*>(c)->object().name());
+  return out;
+}
+
+// Runs `act` from an every-frame hook (so in the middle of the frame's iteration over
+// components) and records what the lookups see right after it.
+struct Driver : Component {
+  DM_COMPONENT(Driver)
+ public:
+  std::function<void(World&)> act;
+  std::vector<std::string> active, all;
+  void onFrame() override {
+    if (!act) return;
+    act(world());
+    act = nullptr;
+    active = names<Shape>(world());
+    all = names<Shape>(world(), true);
+  }
+};
+
+// Records what a lookup sees from inside its own removed moment.
+struct Witness : Ball {
+  DM_COMPONENT(Witness)
+ public:
+  std::vector<std::string>* seen = nullptr;
+  void onRemove() override {
+    *seen = names<Shape>(world(), true);
+    if (world().findComponentByType("Witness", true)) seen->push_back("itself by name");
+  }
+};
+
+}  // namespace
+
+TEST(ComponentLookups, KindsOfABaseClassComeInCreationOrderAcrossTheirTypes) {
+  SceneTest t;
+  World& w = t.world();
+  t.make("a").add<Box>();
+  t.make("p").add<Plain>();
+  t.make("b").add<Ball>();
+  t.make("c").add<Crate>();
+  t.make("d").add<Box>();
+  EXPECT_THAT(names<Shape>(w), ElementsAre("a", "b", "c", "d"));
+  EXPECT_THAT(names<Box>(w), ElementsAre("a", "c", "d"));  // a crate is a box
+  EXPECT_THAT(names<Crate>(w), ElementsAre("c"));
+  EXPECT_THAT(names<Hittable>(w), ElementsAre("a", "c", "d"));  // not a component class
+  EXPECT_THAT(names<Component>(w), ElementsAre("a", "p", "b", "c", "d"));
+
+  // A type first seen after the base class was looked up is learnt when it arrives.
+  struct Late : Shape {
+    DM_COMPONENT(Late)
+  };
+  t.make("e").add<Late>();
+  EXPECT_THAT(names<Shape>(w), ElementsAre("a", "b", "c", "d", "e"));
+
+  // The first active one, skipping what is inactive or disabled.
+  EXPECT_EQ(&w.findComponent<Shape>()->object(), w.find("a"));
+  w.find("a")->setActive(false);
+  w.find("b")->get<Ball>()->setEnabled(false);
+  EXPECT_EQ(&w.findComponent<Shape>()->object(), w.find("c"));
+  EXPECT_EQ(&w.findComponent<Shape>(true)->object(), w.findAny("a"));
+  EXPECT_EQ(w.findComponent<Hittable>(), w.find("c")->get<Crate>());
+  EXPECT_THAT(names<Shape>(w, true), ElementsAre("a", "b", "c", "d", "e"));
+
+  // By name: the exact type only.
+  EXPECT_EQ(w.findComponentByType("Box"), w.find("d")->get<Box>());
+  EXPECT_EQ(w.findComponentByType("Box", true), w.findAny("a")->get<Box>());
+  EXPECT_EQ(w.findComponentByType("Shape", true), nullptr);
+  EXPECT_EQ(w.findComponentByType("Nothing", true), nullptr);
+  std::vector<Component*> boxes;
+  w.findComponentsByType("Box", boxes, true);
+  EXPECT_EQ(boxes.size(), 2u);
+}
+
+TEST(ComponentLookups, ATypeWhoseComponentsAllWentIsStillFoundWhenOneReturns) {
+  SceneTest t;
+  World& w = t.world();
+  t.make("box").add<Box>();
+  SceneObject& first = t.make("ball");
+  first.add<Ball>();
+  w.remove(first);
+  t.frames(1);
+  // The base class is looked up for the first time while no ball exists to be asked.
+  EXPECT_THAT(names<Shape>(w), ElementsAre("box"));
+  t.make("ball again").add<Ball>();
+  EXPECT_THAT(names<Shape>(w), ElementsAre("box", "ball again"));
+  EXPECT_EQ(w.findComponentByType("Ball"), w.find("ball again")->get<Ball>());
+}
+
+TEST(ComponentLookups, ListsFollowComponentsThatComeAndGoInTheMiddleOfAFrame) {
+  // Scene: a (Box), b (Ball), c (Crate under the object "holder"); the driver acts in its
+  // every-frame hook.
+  struct Case {
+    const char* what;
+    std::function<void(World&)> act;
+    std::vector<std::string> activeMidFrame, allMidFrame, activeAfter;
+  };
+  const std::vector<Case> cases{
+      {"a ball added", [](World& w) { w.create("n").add<Ball>(); },
+       {"a", "b", "c", "n"}, {"a", "b", "c", "n"}, {"a", "b", "c", "n"}},
+      {"a box added to an inactive object",
+       [](World& w) {
+         SceneObject& n = w.create("n");
+         n.setActive(false);
+         n.add<Box>();
+       },
+       {"a", "b", "c"}, {"a", "b", "c", "n"}, {"a", "b", "c"}},
+      {"a box added in a build batch", [](World& w) {
+         World::Batch batch(w);
+         w.create("n").add<Box>();
+       },
+       {"a", "b", "c", "n"}, {"a", "b", "c", "n"}, {"a", "b", "c", "n"}},
+      {"a component removed (at the frame's end)", [](World& w) { w.remove(*w.find("b")->get<Ball>()); },
+       {"a", "b", "c"}, {"a", "b", "c"}, {"a", "c"}},
+      {"an object removed (at the frame's end)", [](World& w) { w.remove(*w.find("a")); },
+       {"a", "b", "c"}, {"a", "b", "c"}, {"b", "c"}},
+      {"a parent removed", [](World& w) { w.remove(*w.find("holder")); },
+       {"a", "b", "c"}, {"a", "b", "c"}, {"a", "b"}},
+      {"removed, then one of its type added",
+       [](World& w) {
+         w.remove(*w.find("a")->get<Box>());
+         w.create("n").add<Box>();
+       },
+       {"a", "b", "c", "n"}, {"a", "b", "c", "n"}, {"b", "c", "n"}},
+      {"a component disabled", [](World& w) { w.find("b")->get<Ball>()->setEnabled(false); },
+       {"a", "c"}, {"a", "b", "c"}, {"a", "c"}},
+      {"a parent deactivated", [](World& w) { w.find("holder")->setActive(false); },
+       {"a", "b"}, {"a", "b", "c"}, {"a", "b"}},
+      {"the same box removed twice", [](World& w) {
+         Box& box = *w.find("a")->get<Box>();
+         w.remove(box);
+         w.remove(box);
+         w.remove(*w.find("a"));
+       },
+       {"a", "b", "c"}, {"a", "b", "c"}, {"b", "c"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SceneTest t;
+    World& w = t.world();
+    t.make("a").add<Box>();
+    t.make("b").add<Ball>();
+    SceneObject& holder = t.make("holder");
+    t.make("c", &holder).add<Crate>();
+    auto& driver = t.make("driver").add<Driver>();
+    names<Shape>(w);  // looked up before the frame, so the lists already serve Shape
+    driver.act = c.act;
+    t.frames(1);
+    EXPECT_THAT(driver.active, ElementsAreArray(c.activeMidFrame));
+    EXPECT_THAT(driver.all, ElementsAreArray(c.allMidFrame));
+    EXPECT_THAT(names<Shape>(w), ElementsAreArray(c.activeAfter));
+    t.frames(1);
+    EXPECT_THAT(names<Shape>(w), ElementsAreArray(c.activeAfter));
+  }
+}
+
+TEST(ComponentLookups, ComponentsOnTheirWayOutAreNeverFound) {
+  SceneTest t;
+  World& w = t.world();
+  std::vector<std::string> seen{"not called"};
+  t.make("box").add<Box>();
+  SceneObject& doomed = t.make("doomed");
+  doomed.add<Witness>().seen = &seen;
+  t.make("doomed child", &doomed).add<Ball>();
+  w.remove(doomed);
+  t.frames(1);
+  // From its own removed moment the witness no longer finds itself (nor by name); the child
+  // further down the subtree has not been reached yet.
+  EXPECT_THAT(seen, ElementsAre("box", "doomed child"));
+  EXPECT_THAT(names<Shape>(w, true), ElementsAre("box"));
+
+  // A component removed alone: the same from its removed moment.
+  auto& alone = t.make("alone").add<Witness>();
+  alone.seen = &seen;
+  w.remove(alone);
+  t.frames(1);
+  EXPECT_THAT(seen, ElementsAre("box"));
+  EXPECT_EQ(w.findComponentByType("Witness", true), nullptr);
+  EXPECT_THAT(names<Component>(w, true), ElementsAre("box"));
+}
+
+TEST(ComponentLookups, ASceneChangeLeavesOnlyTheNewSceneAndWhatWasKept) {
+  SceneTest t;
+  World& w = t.world();
+  w.scenes().add("yard", [](World& world) {
+    world.create("yard box").add<Box>();
+    // The new scene's builder never sees the old scene's components.
+    if (world.findComponent<Ball>(true)) world.create("saw the old ball").add<Plain>();
+  });
+  t.make("old box").add<Box>();
+  t.make("old ball").add<Ball>();
+  SceneObject& kept = t.make("kept");
+  kept.add<Crate>();
+  kept.keepAcrossScenes();
+  ASSERT_TRUE(w.loadSceneNow("yard"));
+  EXPECT_THAT(names<Shape>(w, true), ElementsAre("kept", "yard box"));
+  EXPECT_THAT(names<Plain>(w, true), IsEmpty());
+}
