@@ -1,5 +1,6 @@
 // The runtime's costs, side by side: the frame's overhead per component with an empty
-// every-frame hook, resuming a waiting routine, and the progress store's costs: a read from memory against the SQLite select it replaces, and
+// every-frame hook, resuming a waiting routine, finding components by type (the world's
+// per-type lists against the scan of every component they replaced), and the progress store's costs: a read from memory against the SQLite select it replaces, and
 // the end-of-frame commit of a busy frame (ten changed keys). Files live in a scratch folder
 // next to this program, on the same disk the game's data folder would use.
 #include <benchmark/benchmark.h>
@@ -8,11 +9,14 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/core/routine_scheduler.h"
 #include "engine/core/world.h"
+#include "engine/media/audio_source.h"
 #include "engine/log/log.h"
 #include "engine/store/store.h"
+#include "mission/game_play.h"
 
 namespace {
 
@@ -147,6 +151,83 @@ void BM_EmptyFrame(benchmark::State& state) {
   for (auto _ : state) world.step(1.0f / 60.0f);
 }
 BENCHMARK(BM_EmptyFrame);
+
+// --- Finding components by type -------------------------------------------------------------
+
+// Scenery: what most of a street's objects carry.
+struct Prop : dm::Component {
+  DM_COMPONENT(Prop)
+};
+struct Lamp : dm::Component {
+  DM_COMPONENT(Lamp)
+};
+
+// A scene of 10,000 objects: props and lamps, an audio source on every 200th, and the one
+// GamePlay halfway along. `all` lists every component in creation order, as the world did
+// before it kept them by type.
+struct Street {
+  dm::World world{quiet()};
+  std::vector<dm::Component*> all;
+
+  Street() {
+    constexpr int kObjects = 10000;
+    for (int i = 0; i < kObjects; ++i) {
+      dm::SceneObject& o = world.create("o" + std::to_string(i));
+      all.push_back(i % 7 == 0 ? static_cast<dm::Component*>(&o.add<Lamp>()) : &o.add<Prop>());
+      if (i % 200 == 100) all.push_back(&o.add<dm::AudioSource>());
+      if (i == kObjects / 2) all.push_back(&o.add<dm::GamePlay>());
+    }
+  }
+};
+
+// The lookup as it was: every component of the scene, each one cast.
+template <class T>
+T* scanForOne(const std::vector<dm::Component*>& all) {
+  for (dm::Component* c : all) {
+    if (!c->activeAndEnabled()) continue;
+    if (auto* t = dynamic_cast<T*>(c)) return t;
+  }
+  return nullptr;
+}
+
+template <class T>
+void scanForAll(const std::vector<dm::Component*>& all, std::vector<T*>& out) {
+  for (dm::Component* c : all) {
+    if (!c->activeAndEnabled()) continue;
+    if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+  }
+}
+
+// The one GamePlay, by the old scan and by the type lists, in the same scene.
+void BM_FindGamePlay(benchmark::State& state, bool typeLists) {
+  Street street;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(typeLists ? street.world.findComponent<dm::GamePlay>()
+                                       : scanForOne<dm::GamePlay>(street.all));
+  const dm::GamePlay* found = street.world.findComponent<dm::GamePlay>();
+  if (!found || found != scanForOne<dm::GamePlay>(street.all)) state.SkipWithError("the lookups disagree");
+}
+BENCHMARK_CAPTURE(BM_FindGamePlay, ScanAll, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FindGamePlay, TypeLists, true)->Unit(benchmark::kMicrosecond);
+
+// All 50 audio sources, into a list kept between calls as the renderer keeps its own.
+void BM_FindAudioSources(benchmark::State& state, bool typeLists) {
+  Street street;
+  std::vector<dm::AudioSource*> found;
+  for (auto _ : state) {
+    found.clear();
+    if (typeLists)
+      street.world.findComponents(found);
+    else
+      scanForAll(street.all, found);
+    benchmark::DoNotOptimize(found.data());
+  }
+  std::vector<dm::AudioSource*> scanned;
+  scanForAll(street.all, scanned);
+  if (found.size() != 50 || found != scanned) state.SkipWithError("the lookups disagree");
+}
+BENCHMARK_CAPTURE(BM_FindAudioSources, ScanAll, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FindAudioSources, TypeLists, true)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
