@@ -78,12 +78,21 @@ SceneObject& World::create(std::string name, SceneObject* parent) {
   SceneObject& o = *owned;
   o.sequence_ = nextSequence_++;
   objects_.push_back(std::move(owned));
+  if (parent && parent->removalPending_) {
+    // Made under an object on its way out (from a removed moment): it goes with its parent.
+    o.removalPending_ = true;
+    listsDirty_ = true;
+    errorOnce("created under a removed object:" + o.name_,
+              "\"" + o.name_ + "\" created under \"" + parent->name_ +
+                  "\" while it is being removed; it goes with it (create it elsewhere)");
+    parent = nullptr;
+  }
   if (parent) {
     o.parent_ = parent;
     parent->children_.push_back(&o);
   }
   o.inWorld_ = true;
-  o.activeInHierarchy_ = o.activeSelf_ && (!parent || parent->activeInHierarchy_);
+  o.activeInHierarchy_ = o.activeSelf_ && !o.removalPending_ && (!parent || parent->activeInHierarchy_);
   return o;
 }
 
@@ -99,6 +108,17 @@ void World::registerComponent(Component& c) {
   TypeList& list = typeLists_[c.typeList_];
   list.members.push_back(&c);
   if (list.testedQueries < queries_.size()) catchUp(list, c.typeList_, c);
+  if (c.object().removalPending_) {
+    // Added to an object already on its way out (from a removed moment): it goes with it,
+    // never having lived, rather than outliving it in the lists.
+    c.removalPending_ = true;
+    list.dirty = true;
+    listsDirty_ = true;
+    errorOnce("added to a removed object:" + type->name(),
+              type->name() + " added to \"" + c.object().name() +
+                  "\" while it is being removed; it goes with the object (add it elsewhere)");
+    return;
+  }
   const unsigned m = c.moments();
   if (m & kMomentFrame) frameHooks_.push_back(&c);
   if (m & kMomentPhysicsStep) physicsHooks_.push_back(&c);

@@ -239,3 +239,26 @@ TEST(ComponentLookups, ASceneChangeLeavesOnlyTheNewSceneAndWhatWasKept) {
   EXPECT_THAT(names<Shape>(w, true), ElementsAre("kept", "yard box"));
   EXPECT_THAT(names<Plain>(w, true), IsEmpty());
 }
+
+TEST(ComponentLookups, WhatIsAddedToAnObjectOnItsWayOutGoesWithIt) {
+  struct Mourner : Component {
+    DM_COMPONENT(Mourner)
+   public:
+    void onRemove() override {  // too late: the object is going
+      object().add<Ball>();
+      world().create("wreath", &object()).add<Box>();
+    }
+  };
+  SceneTest t;
+  World& w = t.world();
+  SceneObject& doomed = t.make("doomed");
+  doomed.add<Mourner>();
+  w.remove(doomed);
+  t.frames(1);
+  EXPECT_EQ(w.findComponent<Ball>(true), nullptr);
+  EXPECT_EQ(w.findComponent<Shape>(true), nullptr);
+  EXPECT_EQ(w.findAny("wreath"), nullptr);
+  EXPECT_EQ(w.log().count("Ball added to \"doomed\" while it is being removed"), 1u);
+  EXPECT_EQ(w.log().count("\"wreath\" created under \"doomed\" while it is being removed"), 1u);
+  t.frames(1);
+}
