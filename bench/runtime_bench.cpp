@@ -1,7 +1,8 @@
 // The runtime's costs, side by side: the frame's overhead per component with an empty
 // every-frame hook, resuming a waiting routine, finding components by type (the world's
-// per-type lists against the scan of every component they replaced), and the progress store's costs: a read from memory against the SQLite select it replaces, and
-// the end-of-frame commit of a busy frame (ten changed keys). Files live in a scratch folder
+// per-type lists against the scan of every component they replaced), and the progress
+// store's costs: a read from memory against the SQLite select it replaces, and the
+// end-of-frame commit of a busy frame (ten changed keys). Files live in a scratch folder
 // next to this program, on the same disk the game's data folder would use.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>

@@ -380,7 +380,8 @@ void World::visitComponents(const std::vector<std::uint32_t>& lists, bool includ
   mergeHeap_.clear();
   mergeAt_.assign(lists.size(), 0);
   for (std::size_t i = 0; i < lists.size(); ++i)
-    if (const auto& m = typeLists_[lists[i]].members; !m.empty()) mergeHeap_.emplace_back(m.front()->sequence_, i);
+    if (const auto& m = typeLists_[lists[i]].members; !m.empty())
+      mergeHeap_.emplace_back(m.front()->sequence_, i);
   auto later = [](const auto& a, const auto& b) { return a.first > b.first; };
   std::make_heap(mergeHeap_.begin(), mergeHeap_.end(), later);
   while (!mergeHeap_.empty()) {

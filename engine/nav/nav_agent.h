@@ -13,7 +13,6 @@
 
 namespace dm {
 
-
 class NavAgent : public SubsystemMember<Navigation, NavAgent, &Navigation::addAgent,
                                          &Navigation::removeAgent> {
   DM_COMPONENT(NavAgent)
@@ -25,7 +24,6 @@ class NavAgent : public SubsystemMember<Navigation, NavAgent, &Navigation::addAg
   float radius = 0.5f;
   float height = 2.0f;
   bool updateRotation = true;  // turn the object to face where it walks
-
 
   // Sets off toward `p`; a point off the mesh goes to the nearest point on it. Returns false
   // when no point of the mesh is near enough (the agent then stays).

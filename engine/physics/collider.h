@@ -34,7 +34,6 @@ class Collider : public SubsystemMember<PhysicsWorld, Collider, &PhysicsWorld::a
   bool isTrigger = false;
   glm::vec3 center{0.0f};  // in the object's own axes, before scale
 
-
   void refresh();
   bool registered() const { return physics_ != nullptr; }
   // The rigid body this collider is the shape of: the body on its own object for a solid

@@ -37,7 +37,6 @@ class RigidBody : public SubsystemMember<PhysicsWorld, RigidBody, &PhysicsWorld:
   bool useGravity = true;
   bool isKinematic = false;
 
-
   void setKinematic(bool kinematic);
   void setUseGravity(bool on);
   void setMass(float m);
