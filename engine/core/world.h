@@ -294,7 +294,13 @@ T& SceneObject::add(Args&&... args) {
 template <class T>
 const std::vector<std::uint32_t>& World::listsOf() const {
   static const std::size_t slot = nextQuerySlot();
-  return listsOf(slot, [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; });
+  return listsOf(slot, [](const Component& c) {
+    if constexpr (std::is_base_of_v<T, Component>) {
+      return true;  // every component is one
+    } else {
+      return dynamic_cast<const T*>(&c) != nullptr;
+    }
+  });
 }
 
 template <class T>
