@@ -10,4 +10,8 @@ void requestInterstitial(World& world) {
   world.log().info("Interstitial requested");
 }
 
+void fullScreenAdShown(World& world, const Component& manager) { world.time().hold(kFullScreenAdHold, &manager); }
+
+void fullScreenAdClosed(World& world, const Component& manager) { world.time().release(kFullScreenAdHold, &manager); }
+
 }  // namespace dm::ads

@@ -116,7 +116,7 @@ dm::WorldOptions quiet() {
 // One frame of a world holding N components with an empty every-frame hook; per component.
 void BM_FrameOverheadPerComponent(benchmark::State& state) {
   dm::World world(quiet());
-  world.setTimeScale(0.0f);  // no physics steps: the frame's fixed costs and the hooks only
+  world.time().setRunning(0.0f);  // no physics steps: the frame's fixed costs and the hooks only
   const int n = static_cast<int>(state.range(0));
   for (int i = 0; i < n; ++i) world.create("o").add<Empty>();
   world.step(1.0f / 60.0f);
@@ -131,7 +131,7 @@ BENCHMARK(BM_FrameOverheadPerComponent)->Arg(10000)->Unit(benchmark::kMicrosecon
 // N routines each waiting one frame: the cost per resumed routine.
 void BM_ResumeWaitingRoutine(benchmark::State& state) {
   dm::World world(quiet());
-  world.setTimeScale(0.0f);
+  world.time().setRunning(0.0f);
   const int n = static_cast<int>(state.range(0));
   for (int i = 0; i < n; ++i) {
     auto& w = world.create("o").add<Waiter>();
@@ -148,7 +148,7 @@ BENCHMARK(BM_ResumeWaitingRoutine)->Arg(10000)->Unit(benchmark::kMicrosecond);
 // The same frame with no components: the fixed cost the per-component figures include.
 void BM_EmptyFrame(benchmark::State& state) {
   dm::World world(quiet());
-  world.setTimeScale(0.0f);
+  world.time().setRunning(0.0f);
   for (auto _ : state) world.step(1.0f / 60.0f);
 }
 BENCHMARK(BM_EmptyFrame);

@@ -30,6 +30,10 @@ constexpr std::string_view kGamePlayScene = "GamePlay";
 constexpr std::string_view kMainMenuScene = "MainMenu";
 constexpr std::string_view kBackControl = "Back";
 
+// The controller's two holds on game time: the pause dialog's, and the one every ending takes.
+constexpr std::string_view kPauseHold = "pause";
+constexpr std::string_view kEndingHold = "ending";
+
 // Completing these missions (the 3rd, 5th, 10th and 15th) also asks the player for a rating.
 constexpr int kRateUsMissions[] = {2, 4, 9, 14};
 
@@ -126,7 +130,7 @@ void GamePlay::onFrame() {
   // already under way.
   if (const std::uint64_t losses = world().device().focusLosses(); losses != focusLossesSeen_) {
     focusLossesSeen_ = losses;
-    if (timecheck && world().timeScale() > 0.0f) Pause();
+    if (timecheck && !world().time().isHeld(kPauseHold, this)) Pause();
   }
   // The back key (Escape, the phone's back button) toggles the pause of a running mission. On
   // the objective panel and behind an ending dialog (timecheck off) it does nothing.
@@ -134,7 +138,7 @@ void GamePlay::onFrame() {
     const SceneObject* pause = PauseDG.get();
     if (pause && pause->activeSelf())
       Resume();
-    else if (world().timeScale() > 0.0f)
+    else if (!world().time().held())  // under a full-screen ad the key is the ad's
       Pause();
   }
   const Store& s = store();
@@ -152,19 +156,21 @@ void GamePlay::StartGame() {
     idle->StartTimer = true;
   else
     world().errorOnce("GamePlay.TimeManager", "GamePlay: no TimeManager in the scene; the idle prompt stays off");
-  world().setTimeScale(1.0f);
+  world().time().setRunning(1.0f);
   timecheck = true;
   if (ObjectRef* root = entry(Levels, "Levels")) show(*root, true, "Levels");
 }
 
 void GamePlay::Pause() {
-  world().setTimeScale(0.0f);
+  world().time().hold(kPauseHold, this);
   show(PauseDG, true, "PauseDG");
   world().audio().paused = true;
 }
 
 void GamePlay::Resume() {
-  world().setTimeScale(1.0f);
+  // Lifts the dialog's own hold only: behind an ending, or under an ad, time stays stopped.
+  world().time().release(kPauseHold, this);
+  world().time().setRunning(1.0f);
   world().audio().paused = false;
   show(PauseDG, false, "PauseDG");
 }
@@ -180,13 +186,13 @@ bool GamePlay::canLeaveFor(std::string_view scene) {
 
 void GamePlay::Restart() {
   if (!canLeaveFor(kGamePlayScene)) return;
-  world().setTimeScale(1.0f);
+  world().time().leaveScene();
   world().loadScene(kGamePlayScene);
 }
 
 void GamePlay::MainMenu() {
   if (!canLeaveFor(kMainMenuScene)) return;
-  world().setTimeScale(1.0f);
+  world().time().leaveScene();
   world().loadScene(kMainMenuScene);
 }
 
@@ -198,7 +204,7 @@ void GamePlay::Next_Level() {
     return;
   }
   if (!canLeaveFor(kGamePlayScene)) return;
-  world().setTimeScale(1.0f);
+  world().time().leaveScene();
   store().setInt(keys::kSelectedLevel, SelectedLevels + 1);
   world().loadScene(kGamePlayScene);
   ads::requestInterstitial(world());
@@ -256,7 +262,7 @@ void GamePlay::LevelCompleted() {
     if (m == rate) show(RateUsDG, true, "RateUsDG");
   playOnce(levelcompleteSound);
   ads::requestInterstitial(world());
-  world().setTimeScale(0.0f);
+  world().time().hold(kEndingHold, this);
   reportComplete();
 }
 
@@ -265,7 +271,7 @@ void GamePlay::failWith(const ObjectRef& dialog, const char* field) {
   show(dialog, true, field);
   playOnce(levelFailSound);
   timecheck = false;
-  world().setTimeScale(0.0f);
+  world().time().hold(kEndingHold, this);
   ads::requestInterstitial(world());
   reportFail();
 }
@@ -277,7 +283,7 @@ void GamePlay::LevelFailed_Died() { failWith(LevelFailedDied, "LevelFailedDied")
 void GamePlay::Time_Over() {
   timecheck = false;
   show(TimeOverDG, true, "TimeOverDG");
-  world().setTimeScale(0.0f);
+  world().time().hold(kEndingHold, this);
   playOnce(levelFailSound);
   ads::requestInterstitial(world());
   reportFail();

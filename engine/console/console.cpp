@@ -63,7 +63,7 @@ std::uint64_t stateHash(World& world) {
   h.number(static_cast<std::int64_t>(clock.frameCount));
   h.number(static_cast<std::int64_t>(clock.physicsStepCount));
   h.real(static_cast<float>(clock.gameTime));
-  h.real(clock.timeScale);
+  h.real(world.timeScale());
   h.number(static_cast<std::int64_t>(world.random().fingerprint()));
   // Every object with its flags, transform and what it shows.
   world.forEachObject([&](SceneObject& o) {

@@ -6,7 +6,7 @@
 //   scene                 prints "scene = GamePlay", the scene now loaded
 //   frames N              advance N frames
 //   seconds S             advance frames until S seconds of real time have passed
-//   timescale             prints "timescale = 0.5"
+//   timescale             prints "timescale = 0.5", the scale frames run at (0 while paused)
 //   int KEY / str KEY     prints "KEY = 42" / "KEY = unlocked" from the store
 //   setint KEY N / setstr KEY TEXT
 //   hold C / release C    a control held from the next frame on / let go

@@ -1,5 +1,6 @@
-// The game clock: time scale, the frame's and the physics step's times (scaled and real),
-// time since the scene loaded, real time since start, and the frame count.
+// The game clock: the frame's and the physics step's times (scaled and real), time since the
+// scene loaded, real time since start, and the frame count. The scale they run at has one owner,
+// TimeScale (engine/core/time_scale.h), reached as World::time().
 #pragma once
 
 #include <cstdint>
@@ -7,7 +8,6 @@
 namespace dm {
 
 struct Clock {
-  float timeScale = 1.0f;
   float physicsStepLength = 0.02f;  // seconds of game time per physics step; settable while running
   float maxFrameTime = 1.0f / 3.0f;  // a longer real frame (a stall, a breakpoint) is clamped to this
 
@@ -24,7 +24,6 @@ struct Clock {
   // the frame's game time otherwise.
   float deltaTime() const { return inPhysicsStep ? physicsStepLength : frameTime; }
   float physicsStepTime() const { return physicsStepLength; }
-  float realPhysicsStepTime() const { return timeScale > 0.0f ? physicsStepLength / timeScale : 0.0f; }
 };
 
 }  // namespace dm

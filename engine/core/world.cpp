@@ -229,6 +229,7 @@ void World::runRemovals(bool all) {
       if (SceneObject* o = HandleTable<SceneObject>::instance().resolve(h)) destroyObject(*o);
   }
   if (listsDirty_) compactLists();
+  time_.dropOrphans();
 }
 
 void World::destroyObject(SceneObject& object) {
@@ -518,6 +519,7 @@ void World::changeScene(const SceneEntry& entry) {
     return HandleTable<Component>::instance().resolve(call.target) == nullptr;
   });
   compactLists();
+  time_.sceneChanged();
   clock_.sceneTime = 0.0;
   physicsAccumulator_ = 0.0;
   spawnCounts_.clear();
@@ -537,6 +539,13 @@ void World::changeScene(const SceneEntry& entry) {
   std::erase_if(asyncLoads_, [](const auto& l) { return l->isDone; });
 }
 
+void World::focusLost() {
+  device_.focusLost();
+  time_.hold(kFocusHold);
+}
+
+void World::focusGained() { time_.release(kFocusHold); }
+
 // --- The frame --------------------------------------------------------------------------------
 
 void World::step(float realFrameSeconds) {
@@ -546,7 +555,7 @@ void World::step(float realFrameSeconds) {
   if (!(real >= 0.0f)) real = 0.0f;
   real = std::min(real, clock_.maxFrameTime);
   clock_.realFrameTime = real;
-  clock_.frameTime = real * clock_.timeScale;
+  clock_.frameTime = real * time_.effective();
   clock_.gameTime += clock_.frameTime;
   clock_.sceneTime += clock_.frameTime;
   clock_.realTime += real;

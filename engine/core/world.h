@@ -4,7 +4,7 @@
 //
 // One frame (step), in order:
 //   1. Measure the frame time (given by the caller; fixed in headless runs), clamp it, scale
-//      it by the time scale.
+//      it by the effective time scale (0 while a pause holds).
 //   2. Read input: queued control changes take effect.
 //   3. "Before first frame" (onStart) for components that have not started.
 //   4. Physics steps of the fixed step length for the scaled time accumulated (the time scale
@@ -35,6 +35,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/subsystem.h"
 #include "engine/core/templates.h"
+#include "engine/core/time_scale.h"
 #include "engine/device/device.h"
 #include "engine/input/controls.h"
 #include "engine/log/log.h"
@@ -135,8 +136,15 @@ class World {
   void step(float realFrameSeconds);
   Clock& clock() { return clock_; }
   const Clock& clock() const { return clock_; }
-  void setTimeScale(float scale) { clock_.timeScale = scale < 0.0f ? 0.0f : scale; }
-  float timeScale() const { return clock_.timeScale; }
+  // The time scale's owner: pause holds and the running scale effects set.
+  TimeScale& time() { return time_; }
+  const TimeScale& time() const { return time_; }
+  // The scale this frame runs at: 0 while any pause holds, else the running scale.
+  float timeScale() const { return time_.effective(); }
+  // The window lost or regained the player's attention: time holds meanwhile, and the game
+  // hears of the loss (a running mission opens its pause dialog).
+  void focusLost();
+  void focusGained();
   bool inFrame() const { return inFrame_; }
 
   // Marks a handler running between frames (a button press, a tap, a console call): objects
@@ -229,6 +237,7 @@ class World {
   AudioState audio_;
   RenderSettings render_;
   Clock clock_;
+  TimeScale time_{log_};
   Templates templates_;
   SceneCatalogue scenes_;
   std::unique_ptr<RoutineScheduler> routines_;

@@ -194,9 +194,9 @@ glm::vec2 Window::toPixels(int x, int y) const {
 bool Window::overlayShown() const {
   if (settings_.touchControls == TouchControls::Never) return false;
   const bool wanted = settings_.touchControls == TouchControls::Always || touchSeen_;
-  // Dialogs and pauses stop time, or dim the whole screen behind their panel: then the screen
-  // belongs to their buttons.
-  return wanted && world_.timeScale() > 0.0f && !devConsole_.open() && !layout_.modalShown();
+  // Pauses and endings hold time, or dialogs dim the whole screen behind their panel: then the
+  // screen belongs to their buttons. Slow motion keeps the controls.
+  return wanted && !world_.time().held() && !devConsole_.open() && !layout_.modalShown();
 }
 
 void Window::setCaptured(bool captured) {
@@ -236,9 +236,9 @@ void Window::pointerDown(glm::vec2 p, bool touch, std::int64_t finger) {
     }
     return;
   }
-  // A click on the game itself: the world hears the tap, and mouse look begins while time runs.
+  // A click on the game itself: the world hears the tap, and mouse look begins unless paused.
   tapWorld(p);
-  if (world_.timeScale() > 0.0f) setCaptured(true);
+  if (!world_.time().held()) setCaptured(true);
 }
 
 void Window::pointerUp(glm::vec2 p, bool touch, std::int64_t finger) {
@@ -267,7 +267,7 @@ void Window::handleEvent(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         focused_ = false;
-        world_.device().focusLost();
+        world_.focusLost();
         setCaptured(false);
         // Keys let go elsewhere never come back as key-ups: start clean when focus returns.
         devices_.keys.fill(false);
@@ -275,6 +275,7 @@ void Window::handleEvent(const SDL_Event& e) {
         overlay_.releaseAll();
       } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
         focused_ = true;
+        world_.focusGained();
       }
       // A window the player resized opens at that size next time (not a test's forced size).
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !settings_.fullscreen && options_.width == 0 &&
@@ -388,8 +389,8 @@ void Window::pollEvents() {
   devices_.clearMotion();
   SDL_Event e;
   while (SDL_PollEvent(&e)) handleEvent(e);
-  // Time stopped (a dialog, the pause panel): give the pointer back for its buttons.
-  if (world_.timeScale() <= 0.0f) setCaptured(false);
+  // Paused (a dialog, the pause panel, an ad): give the pointer back for its buttons.
+  if (world_.time().held()) setCaptured(false);
   readPads();
   // Fingers on controls that are gone (a dialog came up) let go, or the stick would keep walking.
   if (!overlayShown()) overlay_.releaseAll();

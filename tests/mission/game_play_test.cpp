@@ -57,7 +57,7 @@ TEST(GamePlaySetUp, StoredIndexOutsideTheCampaignPlaysTheNearestMissionAndSaysSo
 TEST_F(GamePlayTest, StartGameRunsTheMissionContentAndTheIdlePrompt) {
   store().setInt("SelectedLevel", 6);
   build();
-  world().setTimeScale(0.0f);
+  world().time().setRunning(0.0f);  // a slow motion left behind: the start runs at full speed
   game->StartGame();
   EXPECT_FALSE(shown("ObjectiveDG"));
   EXPECT_TRUE(shown("Levels6"));
@@ -69,7 +69,7 @@ TEST_F(GamePlayTest, StartGameRunsTheMissionContentAndTheIdlePrompt) {
 
 TEST_F(GamePlayTest, CountersFollowTheStoreEveryFrameAlsoWhenFrozen) {
   build();
-  world().setTimeScale(0.0f);
+  world().time().hold("pause");
   store().setInt("TotalKilledZombies", 5);
   store().setInt("KilledByBarrel", 2);
   store().setInt("KilledByGrenade", 1);
@@ -316,12 +316,11 @@ TEST(GamePlayBackKey, DoesNothingOnTheObjectivePanelOrBehindAnEnding) {
     s.build();
     s.game->StartGame();
     (s.game->*ending)();
-    s.world().setTimeScale(1.0f);  // even with time running again (a revive, a stray resume)
+    s.world().time().releaseAllOf(*s.game);  // even with time running again (a revive)
     s.world().controls().press("Back");
     s.frames(1);
     EXPECT_FALSE(s.shown("PauseDG"));
     EXPECT_TRUE(s.shown(dialog));
-    s.world().setTimeScale(0.0f);
     s.game->Pause();  // the HUD's pause button behind the dialog: Back must not thaw the ending
     s.world().controls().press("Back");
     s.frames(1);
@@ -397,7 +396,7 @@ TEST_F(GamePlayTest, AnEndingStopsTheClock) {
   game->StartGame();
   seconds(5.0);
   game->LevelFailed_Died();
-  world().setTimeScale(1.0f);  // time runs again (a revive, a stray resume); the clock must not
+  world().time().releaseAllOf(*game);  // time runs again (a revive); the clock must not
   seconds(70.0);
   EXPECT_FALSE(shown("TimeOverDG"));
 }

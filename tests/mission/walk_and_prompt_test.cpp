@@ -125,7 +125,7 @@ TEST_F(IdlePrompt, SwitchedOffOrPausedItNeverTicks) {
   idle->StartTimer = false;
   run(10.0);
   idle->StartTimer = true;
-  s.world().setTimeScale(0.0f);
+  s.world().time().hold("pause");
   run(10.0);
   EXPECT_TRUE(shownAt.empty());
 }

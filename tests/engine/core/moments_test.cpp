@@ -65,7 +65,7 @@ TEST(Moments, FrameHooksRunAtTimeScaleZeroButPhysicsDoesNot) {
   std::vector<std::string> log;  // outlives the world, whose teardown still records
   SceneTest t;
   t.make("a").add<Recorder>(log, "a");
-  t.world().setTimeScale(0.0f);
+  t.world().time().hold("pause");
   t.frames(10);
   EXPECT_EQ(only(log, "frame").size(), 10u);
   EXPECT_TRUE(only(log, "physics").empty());
@@ -75,7 +75,7 @@ TEST(Moments, TimeScaleChangesHowManyPhysicsStepsRunNotTheirSize) {
   std::vector<std::string> log;
   SceneTest t(0.02f);
   t.make("a").add<Recorder>(log, "a");
-  t.world().setTimeScale(0.5f);
+  t.world().time().setRunning(0.5f);
   t.frames(10);  // 0.1 s of game time
   EXPECT_EQ(only(log, "physics").size(), 5u);
   EXPECT_FLOAT_EQ(t.world().clock().physicsStepTime(), 0.02f);
@@ -139,10 +139,10 @@ TEST(Moments, RemovalAfterGameSecondsWaitsWhilePaused) {
   t.world().remove(o, 1.5f);
   t.frames(10);
   EXPECT_TRUE(ref);
-  t.world().setTimeScale(0.0f);
+  t.world().time().hold("pause");
   t.frames(20);
   EXPECT_TRUE(ref);
-  t.world().setTimeScale(1.0f);
+  t.world().time().release("pause");
   t.frames(5);
   EXPECT_FALSE(ref);
 }

@@ -73,12 +73,12 @@ TEST(Routines, RunAtOnceUpToTheFirstWait) {
 TEST(Routines, GameWaitsStandStillAtTimeScaleZeroRealWaitsDoNot) {
   SceneTest t(0.1f);
   auto& r = t.make("r").add<Runner>();
-  t.world().setTimeScale(0.0f);
+  t.world().time().hold("pause");
   r.start(r.waitGame(0.25));
   r.start(r.waitReal(0.25));
   t.frames(10);
   EXPECT_THAT(r.steps, ElementsAre("begin", "real"));
-  t.world().setTimeScale(1.0f);
+  t.world().time().release("pause");
   t.frames(3);
   EXPECT_THAT(r.steps, ElementsAre("begin", "real", "end"));
 }
@@ -162,10 +162,10 @@ TEST(DelayedInvocation, OneCallPerRequestInGameTime) {
   t.frames(3);
   EXPECT_EQ(r.calls, 1);
   EXPECT_FLOAT_EQ(r.lastArg, 2.5f);
-  t.world().setTimeScale(0.0f);
+  t.world().time().hold("pause");
   t.frames(10);
   EXPECT_EQ(r.calls, 1);
-  t.world().setTimeScale(1.0f);
+  t.world().time().release("pause");
   t.frames(3);
   EXPECT_EQ(r.calls, 2);
   EXPECT_FALSE(r.isInvoking("Ping"));

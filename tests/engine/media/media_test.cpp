@@ -14,7 +14,7 @@ TEST(AudioSource, PlaysForItsClipsLengthInRealTimeAndHoldsUnderTheGlobalPause) {
   auto& src = t.make("speaker").add<AudioSource>();
   src.clip = {"groan", 0.5f};
   t.frames(1);
-  t.world().setTimeScale(0.0f);  // real time: the game's pause does not stop a sound
+  t.world().time().hold("pause");  // real time: the game's pause does not stop a sound
   src.play();
   t.frames(3);
   EXPECT_TRUE(src.isPlaying());
@@ -57,7 +57,7 @@ TEST(RawImage, CrossFadesOverGameOrRealTime) {
   img.crossFadeAlpha(0.0f, 1.0f, false);
   t.frames(5);
   EXPECT_NEAR(img.color.a, 0.5f, 1e-4f);
-  t.world().setTimeScale(0.0f);
+  t.world().time().hold("pause");
   t.frames(5);
   EXPECT_NEAR(img.color.a, 0.5f, 1e-4f);  // game time stood still
   img.crossFadeAlpha(1.0f, 0.5f, true);

@@ -51,7 +51,7 @@ TEST(TouchInput, SmoothingRunsOnRealTimeSoSlowMotionDoesNotDragIt) {
   test::SceneTest scene(0.05f);
   TouchInput& input = TouchInput::of(scene.world());
   input.axis("Horizontal");
-  scene.world().setTimeScale(0.0f);
+  scene.world().time().setRunning(0.0f);
   scene.world().controls().setAxis("Horizontal", 1.0f);
   scene.frames(2);
   EXPECT_NEAR(input.axis("Horizontal"), 0.3f, 1e-5f);
