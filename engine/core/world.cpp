@@ -603,7 +603,9 @@ void World::runStarts() {
 
 void World::runPhysicsSteps() {
   const double step = clock_.physicsStepLength;
-  if (step <= 0.0) return;
+  // A frame with time stopped simulates nothing, even when a slow-motion effect has shrunk the
+  // step below what the last running frame left over: under a pause nothing moves.
+  if (step <= 0.0 || clock_.frameTime <= 0.0f) return;
   physicsAccumulator_ += clock_.frameTime;
   // At most this many steps a frame, so a slow frame cannot spiral.
   constexpr int kMaxStepsPerFrame = 20;

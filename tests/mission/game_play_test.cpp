@@ -1,6 +1,8 @@
 // The mission controller: set-up, start, the endings, the unlock rule, the clock text and the
 // judgement of every kind of mission.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -261,19 +263,110 @@ TEST_F(GamePlayTest, RateUsOpensThisGamesStorePageAndLinksOpenTheirAddress) {
 
 TEST_F(GamePlayTest, LosingTheWindowMidMissionPausesOnlyARunningMission) {
   build();
-  world().device().focusLost();  // on the objective panel: nothing to pause yet
+  world().focusLost();  // on the objective panel: nothing to pause yet
   frames(1);
+  world().focusGained();
   EXPECT_FALSE(shown("PauseDG"));
+  EXPECT_FLOAT_EQ(world().timeScale(), 1.0f);
   game->StartGame();
   frames(1);
-  world().device().focusLost();
+  world().focusLost();
   frames(1);
   EXPECT_TRUE(shown("PauseDG"));
-  EXPECT_FLOAT_EQ(world().timeScale(), 0.0f);
+  world().focusGained();
+  EXPECT_FLOAT_EQ(world().timeScale(), 0.0f) << "focus back: the dialog still holds the mission";
   game->Resume();
   frames(3);  // the same loss is answered once
   EXPECT_FALSE(shown("PauseDG"));
   EXPECT_FLOAT_EQ(world().timeScale(), 1.0f);
+}
+
+TEST_F(GamePlayTest, ResumeBehindAnEndingLeavesTheMissionEnded) {
+  build();
+  game->StartGame();
+  game->LevelFailed_Died();
+  game->Pause();  // the HUD's pause button, still reachable behind the dialog
+  game->Resume();
+  frames(1);
+  EXPECT_FLOAT_EQ(world().timeScale(), 0.0f);
+  EXPECT_TRUE(shown("LevelFailedDied"));
+}
+
+// The head explosion's slow motion: down and back up in real time, with a short game-time wait
+// at the bottom, writing the running scale and the physics step length as it goes.
+class SlowMotionCurve : public Component {
+  DM_COMPONENT(SlowMotionCurve)
+ public:
+  bool speedingUp = false;
+  bool done = false;
+  float lowest = 1.0f;
+
+  Routine run() {
+    while (world().time().running() > 0.012f) {
+      co_await realSeconds(0.02);
+      set(world().time().running() + (0.01f - world().time().running()) * 0.2f);
+    }
+    co_await seconds(0.03);
+    speedingUp = true;
+    while (world().time().running() < 1.0f) {
+      co_await realSeconds(0.02);
+      set(world().time().running() + (1.02f - world().time().running()) * 0.1f);
+    }
+    set(1.0f);
+    done = true;
+  }
+
+ private:
+  void set(float scale) {
+    world().time().setRunning(scale);
+    world().clock().physicsStepLength = world().time().running() * 0.02f;
+    lowest = std::min(lowest, world().time().running());
+  }
+};
+
+TEST(GamePlayPause, ASlowMotionCurveRunsOnUnderThePauseDialogWithoutUnfreezingTheMission) {
+  for (const bool pauseWhileSpeedingUp : {false, true}) {
+    SCOPED_TRACE(pauseWhileSpeedingUp ? "paused while speeding up" : "paused while slowing down");
+    MissionScene s;
+    s.build();
+    s.game->StartGame();
+    s.store().setInt("TotalKilledZombies", 2);
+    s.game->DelayLevelComplete(0.5f);
+    auto& curve = s.world().findAny("GamePlay")->add<SlowMotionCurve>();
+    curve.start(curve.run());
+    for (int i = 0; i < 600 && pauseWhileSpeedingUp && !curve.speedingUp; ++i) s.frames(1);
+    ASSERT_EQ(curve.speedingUp, pauseWhileSpeedingUp);
+    ASSERT_FALSE(s.shown("LevelCompleteDG"));
+    s.game->Pause();
+
+    const Clock& clock = s.world().clock();
+    const double gameTime = clock.gameTime;
+    const std::uint64_t steps = clock.physicsStepCount;
+    int thawedFrames = 0;
+    for (int i = 0; i < 180; ++i) {  // three seconds of real time
+      s.frames(1);
+      if (s.world().timeScale() != 0.0f) ++thawedFrames;
+    }
+    EXPECT_EQ(thawedFrames, 0);
+    EXPECT_EQ(clock.gameTime, gameTime);
+    EXPECT_EQ(clock.physicsStepCount, steps);
+    EXPECT_TRUE(s.shown("PauseDG"));
+    EXPECT_FALSE(s.shown("LevelCompleteDG")) << "the scheduled judgement ran under the pause";
+    // The curve itself went on in real time: down to its floor, or all the way back up.
+    if (pauseWhileSpeedingUp) {
+      EXPECT_TRUE(curve.done);
+      EXPECT_FLOAT_EQ(s.world().time().running(), 1.0f);
+    } else {
+      EXPECT_LE(curve.lowest, 0.012f);
+      EXPECT_FALSE(curve.done) << "its game-time wait at the bottom must stand still";
+    }
+
+    s.game->Resume();
+    s.seconds(1.0);
+    EXPECT_TRUE(curve.done);
+    EXPECT_FLOAT_EQ(clock.physicsStepLength, 0.02f);
+    EXPECT_TRUE(s.shown("LevelCompleteDG"));
+  }
 }
 
 TEST_F(GamePlayTest, TheBackKeyPausesARunningMissionAndResumesIt) {
