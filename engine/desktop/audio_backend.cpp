@@ -1,6 +1,11 @@
 #include "engine/desktop/audio_backend.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -14,7 +19,36 @@ namespace dm::desktop {
 
 namespace {
 constexpr int kVoices = 32;  // sounds at once; the oldest one-shot gives way beyond this
-}
+
+// Asking for a device where there is none makes the sound library, and the system's sound
+// layers under it, print their own error lines (a dozen, one set per back end tried). While the
+// device opens, standard error goes nowhere, so the player reads our one line instead. Whoever
+// sets ALSOFT_LOGLEVEL asked for the library's own words and gets them.
+class QuietStandardError {
+ public:
+  QuietStandardError() {
+    if (std::getenv("ALSOFT_LOGLEVEL")) return;
+    std::fflush(stderr);
+    saved_ = ::dup(STDERR_FILENO);
+    const int sink = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ < 0 || sink < 0 || ::dup2(sink, STDERR_FILENO) < 0) restore();
+    if (sink >= 0) ::close(sink);
+  }
+  ~QuietStandardError() { restore(); }
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+ private:
+  void restore() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+    saved_ = -1;
+  }
+  int saved_ = -1;
+};
+}  // namespace
 
 AudioBackend::AudioBackend(Log& log) : log_(log) {}
 
@@ -31,16 +65,23 @@ AudioBackend::~AudioBackend() {
 }
 
 void AudioBackend::open() {
-  ALCdevice* device = alcOpenDevice(nullptr);
+  ALCdevice* device = nullptr;
+  ALCcontext* context = nullptr;
+  bool current = false;
+  {
+    QuietStandardError quiet;
+    device = alcOpenDevice(nullptr);
+    if (device) context = alcCreateContext(device, nullptr);
+    if (context) current = alcMakeContextCurrent(context) == ALC_TRUE;
+  }
   if (!device) {
-    log_.warning("no sound device could be opened: the game runs muted");
+    log_.warning("no sound device could be opened: the game runs muted (ALSOFT_LOGLEVEL=3 shows why)");
     return;
   }
-  ALCcontext* context = alcCreateContext(device, nullptr);
-  if (!context || !alcMakeContextCurrent(context)) {
+  if (!current) {
     if (context) alcDestroyContext(context);
     alcCloseDevice(device);
-    log_.warning("the sound device refused a context: the game runs muted");
+    log_.warning("the sound device refused a context: the game runs muted (ALSOFT_LOGLEVEL=3 shows why)");
     return;
   }
   device_ = device;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "engine/core/world.h"
 #include "engine/desktop/audio_backend.h"
@@ -69,6 +71,31 @@ TEST_F(AudioBackendTest, AnUnknownClipIsNamedOnceAndStaysSilent) {
   audio.update(scene.world());
   EXPECT_EQ(audio.voicesPlaying(), 0);
   EXPECT_EQ(scene.world().log().count("no sound named \"borrowed_theme\""), 1u);
+}
+
+// With no device, the player reads one line of ours, not the sound library's (nor the system
+// sound layer's) raw errors; ALSOFT_LOGLEVEL still shows theirs to whoever asks. Each case runs
+// in a fresh process: the library reads its settings once.
+TEST(AudioBackendNoDevice, SaysSoInOneLineOfItsOwn) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // Back ends that exist here but find no such device: ALSA through the system's sound layer,
+  // OSS inside the library itself.
+  const auto conf = std::filesystem::temp_directory_path() / "deadmile-no-sound-device.conf";
+  std::ofstream(conf) << "[alsa]\ndevice = deadmile-no-such-device\n[oss]\ndevice = /nonexistent/dsp\n";
+  auto openWithout = [&conf](const char* logLevel) {
+    setenv("ALSOFT_DRIVERS", "alsa,oss", 1);
+    setenv("ALSOFT_CONF", conf.c_str(), 1);
+    if (logLevel) setenv("ALSOFT_LOGLEVEL", logLevel, 1);
+    else unsetenv("ALSOFT_LOGLEVEL");
+    Log log;
+    AudioBackend audio(log);
+    audio.open();
+    std::exit(audio.muted() ? 0 : 1);
+  };
+  EXPECT_EXIT(openWithout(nullptr), ::testing::ExitedWithCode(0),
+              "^\\[warning\\] no sound device could be opened: the game runs muted[^\n]*\n$");
+  EXPECT_EXIT(openWithout("1"), ::testing::ExitedWithCode(0), "AL lib: \\(EE\\)");
+  std::filesystem::remove(conf);
 }
 
 TEST(OpenInBrowser, OnlyWebAddressesAreHandedOn) {
