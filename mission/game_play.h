@@ -2,7 +2,7 @@
 // objective panel, keeps the HUD counters current, judges it (CheckLevel) and closes it with
 // one of five endings. Calls TimeManager (StartTimer, GoImage), the interstitial call site and
 // FireBaseHandler (EventComplete, EventFail); answers its operations, bound to buttons and
-// scene events by name.
+// scene events by name. Its pause dialog and its endings hold game time ("pause", "ending").
 #pragma once
 
 #include <string>
