@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
                           ? options->seed
                           : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
   dm::World world(worldOptions);
-  dm::content::registerContent(world);
+  dm::content::registerContent(world, options->contentDir);
 
   if (!dm::app::enterStartScene(world, *options, std::cerr)) return 2;
   dm::Console console(world, std::cout, options->frameTime);

@@ -24,6 +24,8 @@ std::optional<Options> parseOptions(int argc, char** argv, std::ostream& out, st
   auto* seed = cli.add_option("--seed", o.seed, "seed of the game's random numbers (headless default: 1)");
   cli.add_option("--frame-time", o.frameTime, "seconds per headless frame")->check(CLI::Range(0.0001f, 1.0f));
   cli.add_option("--data-dir", o.dataDir, "where the progress store, the log and the settings live");
+  cli.add_option("--content-dir", o.contentDir, "read the game's data tables from here instead of data/ beside deadmile")
+      ->check(CLI::ExistingDirectory);
   cli.add_option("--frames", o.frames, "frames to run (headless without a script; window with --screenshot)")
       ->check(CLI::NonNegativeNumber);
   cli.add_option("--screenshot", o.screenshot, "render --frames N frames in the window, save this PNG, exit");

@@ -16,6 +16,7 @@ struct Options {
   bool seedGiven = false;         // --seed on the command line (else window play seeds from the clock)
   float frameTime = 1.0f / 60.0f;
   std::filesystem::path dataDir;  // empty: the player's data folder
+  std::filesystem::path contentDir;  // the data tables; empty: those shipped beside the executable
   int frames = -1;                // headless without a script: how many frames (-1: the demo's own)
   std::string screenshot;
   int width = 0;

@@ -1,27 +1,70 @@
 #include "content/content.h"
 
-#include <filesystem>
 #include <memory>
+#include <string_view>
+#include <system_error>
 
 #include "content/gameplay/gameplay_scene.h"
 #include "content/gameplay/mission_table.h"
-#include "content/props/street.h"
+#include "content/templates/barrel.h"
+#include "content/templates/player.h"
+#include "content/templates/zombie_figure.h"
 #include "engine/core/world.h"
+#include "frontend/scene_names.h"
 
 namespace dm::content {
 
-const char* dataDir() { return DEADMILE_CONTENT_DATA_DIR; }
+namespace {
 
-void registerContent(World& world) {
-  // Read once: a broken table is reported once, and every load of the scene uses the same one.
-  auto missions = std::make_shared<const MissionTable>(
-      loadMissionTable(std::filesystem::path(dataDir()) / "missions.toml", world.log()));
+// What the scenes are built from, read once: a broken table is reported once, and every load
+// of a scene uses the same tables.
+struct Tables {
+  MissionTable missions;
+};
 
-  // Build order. Until the menus exist the gameplay scene is the first scene of the build.
-  world.scenes().add("GamePlay", [missions](World& w) { buildGamePlayScene(w, *missions); });
+struct CatalogueEntry {
+  std::string_view name;
+  void (*build)(World& world, const Tables& tables);
+};
+
+// The scene catalogue in build order: position 0 is the scene the game opens on. The front
+// end's scenes take their places as they land: the splash at 0, "MainMenu" at 1 (where the
+// privacy screen goes once consent is on record), the privacy screen, "LevelSelection",
+// "WeaponSelection", then "GamePlay" and "Inventory".
+constexpr CatalogueEntry kCatalogue[] = {
+    {scenes::kGamePlay, [](World& w, const Tables& t) { buildGamePlayScene(w, t.missions); }},
+};
+
+Tables readTables(const std::filesystem::path& dir, Log& log) {
+  Tables t;
+  if (dir.empty()) {
+    log.error("the game's data tables cannot be found: the running executable's own path is unknown; playing "
+              "with the built-in values. Pass --content-dir DIR, the folder holding missions.toml.");
+    t.missions = builtinMissionTable();
+    return t;
+  }
+  t.missions = loadMissionTable(dir / "missions.toml", log);
+  return t;
+}
+
+}  // namespace
+
+std::filesystem::path dataDir() {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec || self.empty()) return {};
+  return self.parent_path() / "data";
+}
+
+void registerContent(World& world, const std::filesystem::path& dir) {
+  auto tables = std::make_shared<const Tables>(readTables(dir.empty() ? dataDir() : dir, world.log()));
+  for (const CatalogueEntry& scene : kCatalogue)
+    world.scenes().add(std::string(scene.name), [tables, build = scene.build](World& w) { build(w, *tables); });
 
   // Templates spawned during play.
-  props::defineZombieFigure(world.templates());
+  templates::definePlayer(world.templates());
+  templates::defineZombieFigure(world.templates());
+  templates::defineBarrel(world.templates());
 }
 
 }  // namespace dm::content

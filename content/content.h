@@ -2,6 +2,8 @@
 // and the templates with a world, the game's own console commands, and the headless demo.
 #pragma once
 
+#include <filesystem>
+
 namespace dm {
 class World;
 class Console;
@@ -9,10 +11,14 @@ class Console;
 
 namespace dm::content {
 
-void registerContent(World& world);
+// Reads the data tables from `dataDir` (empty: the ones shipped beside the executable) and
+// registers the scenes and templates. A missing or broken table is reported once and the
+// built-in values stand in.
+void registerContent(World& world, const std::filesystem::path& dataDir = {});
 
-// The folder holding the data tables (content/data).
-const char* dataDir();
+// The data tables shipped with the game: data/ beside the running executable (found through
+// /proc/self/exe). Empty when the executable's own path cannot be found.
+std::filesystem::path dataDir();
 
 // The game's console commands (mission, dialogs, hud, analytics, expect); see
 // content/gameplay/headless_play.h.

@@ -11,6 +11,7 @@
 #include "engine/media/audio_source.h"
 #include "engine/media/camera.h"
 #include "engine/media/ui.h"
+#include "frontend/scene_names.h"
 #include "mission/mission_info_handler.h"
 #include "mission/objectives.h"
 #include "mission/text_number.h"
@@ -25,9 +26,7 @@ namespace {
 constexpr std::string_view kDuskSky = "#E28F76";
 constexpr std::string_view kNightSky = "#302EDB";
 
-// Scenes the dialogs lead to, and the control that pauses.
-constexpr std::string_view kGamePlayScene = "GamePlay";
-constexpr std::string_view kMainMenuScene = "MainMenu";
+// The control that pauses.
 constexpr std::string_view kBackControl = "Back";
 
 // The controller's two holds on game time: the pause dialog's, and the one every ending takes.
@@ -185,15 +184,15 @@ bool GamePlay::canLeaveFor(std::string_view scene) {
 }
 
 void GamePlay::Restart() {
-  if (!canLeaveFor(kGamePlayScene)) return;
+  if (!canLeaveFor(scenes::kGamePlay)) return;
   world().time().leaveScene();
-  world().loadScene(kGamePlayScene);
+  world().loadScene(scenes::kGamePlay);
 }
 
 void GamePlay::MainMenu() {
-  if (!canLeaveFor(kMainMenuScene)) return;
+  if (!canLeaveFor(scenes::kMainMenu)) return;
   world().time().leaveScene();
-  world().loadScene(kMainMenuScene);
+  world().loadScene(scenes::kMainMenu);
 }
 
 void GamePlay::Next_Level() {
@@ -203,10 +202,10 @@ void GamePlay::Next_Level() {
     world().log().warning("GamePlay: Next_Level after the last mission does nothing; offer MainMenu instead");
     return;
   }
-  if (!canLeaveFor(kGamePlayScene)) return;
+  if (!canLeaveFor(scenes::kGamePlay)) return;
   world().time().leaveScene();
   store().setInt(keys::kSelectedLevel, SelectedLevels + 1);
-  world().loadScene(kGamePlayScene);
+  world().loadScene(scenes::kGamePlay);
   ads::requestInterstitial(world());
 }
 

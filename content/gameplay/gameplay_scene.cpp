@@ -5,17 +5,16 @@
 
 #include "ads/fire_base_handler.h"
 #include "content/props/street.h"
+#include "content/templates/player.h"
+#include "content/ui/ui_kit.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/math/math.h"
 #include "engine/media/audio_source.h"
 #include "engine/media/camera.h"
 #include "engine/media/ui.h"
-#include "engine/nav/nav_agent.h"
 #include "engine/nav/navigation.h"
 #include "engine/physics/collider.h"
-#include "engine/physics/rigid_body.h"
-#include "mission/auto_movement.h"
 #include "mission/calculate_distance.h"
 #include "mission/dialog_close.h"
 #include "mission/game_play.h"
@@ -23,21 +22,24 @@
 #include "mission/mission_clock.h"
 #include "mission/mission_info_handler.h"
 #include "mission/mission_start_point.h"
+#include "mission/objectives.h"
 #include "mission/route_end.h"
 #include "mission/show_rewards.h"
 #include "mission/time_manager.h"
-#include "packages/weaponkit/player_turn.h"
 #include "progress/keys.h"
 
 namespace dm::content {
 
 namespace {
 
+using ui::button;
+using ui::dialog;
+using ui::kGold;
+using ui::rect;
+using ui::stretch;
+using ui::text;
+
 // --- Look ----------------------------------------------------------------------------------
-const glm::vec4 kDim{0.0f, 0.0f, 0.0f, 0.6f};
-const glm::vec4 kPanel{0.12f, 0.12f, 0.14f, 0.95f};
-const glm::vec4 kButton{0.55f, 0.12f, 0.10f, 1.0f};
-const glm::vec4 kGold{1.0f, 0.82f, 0.25f, 1.0f};
 // Dialog boxes (reference pixels): game complete is shown over level complete and hides it.
 const glm::vec2 kLevelCompleteBox{760.0f, 560.0f};
 const glm::vec2 kGameCompleteBox{800.0f, 600.0f};
@@ -45,64 +47,7 @@ const glm::vec2 kGameCompleteBox{800.0f, 600.0f};
 constexpr float kRouteEndPast = 4.0f;   // the end trigger sits this far past the required distance
 constexpr float kRouteEndDepth = 3.0f;
 
-// --- UI helpers ----------------------------------------------------------------------------
-
-UiRect& rect(SceneObject& o, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 offset, glm::vec2 size,
-             glm::vec2 pivot = {0.5f, 0.5f}) {
-  auto& r = o.add<UiRect>();
-  r.anchorMin = anchorMin;
-  r.anchorMax = anchorMax;
-  r.offset = offset;
-  r.size = size;
-  r.pivot = pivot;
-  return r;
-}
-
-SceneObject& fullScreen(World& w, const std::string& name, SceneObject& parent, glm::vec4 colour) {
-  SceneObject& o = w.create(name, &parent);
-  rect(o, {0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {0.0f, 0.0f});
-  o.add<Image>().color = colour;
-  return o;
-}
-
-Text& text(World& w, const std::string& name, SceneObject& parent, const std::string& shown, glm::vec2 anchor,
-           glm::vec2 offset, glm::vec2 size, float fontSize = 26.0f, TextAlign align = TextAlign::Center) {
-  SceneObject& o = w.create(name, &parent);
-  rect(o, anchor, anchor, offset, size);
-  auto& t = o.add<Text>();
-  t.text = shown;
-  t.fontSize = fontSize;
-  t.align = align;
-  return t;
-}
-
-Button& button(World& w, const std::string& name, SceneObject& parent, const std::string& label, glm::vec2 anchor,
-               glm::vec2 offset, glm::vec2 size = {220.0f, 64.0f}) {
-  SceneObject& o = w.create(name, &parent);
-  rect(o, anchor, anchor, offset, size);
-  o.add<Image>().color = kButton;
-  auto& b = o.add<Button>();
-  b.label = label;
-  text(w, name + "Label", o, label, {0.5f, 0.5f}, {0.0f, 0.0f}, size, 28.0f);
-  return b;
-}
-
-// A hidden dialog: a dimmed screen with a box in the middle and a title.
-SceneObject& dialog(World& w, const std::string& name, SceneObject& canvas, const std::string& title,
-                    glm::vec2 boxSize = {640.0f, 420.0f}) {
-  SceneObject& d = fullScreen(w, name, canvas, kDim);
-  SceneObject& box = w.create(name + "Box", &d);
-  rect(box, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, boxSize);
-  box.add<Image>().color = kPanel;
-  text(w, name + "Title", box, title, {0.5f, 0.0f}, {0.0f, 40.0f}, {boxSize.x - 40.0f, 50.0f}, 40.0f).color = kGold;
-  d.setActive(false);
-  return d;
-}
-
-SceneObject& boxOf(World& w, const std::string& dialogName) { return *w.findAny(dialogName + "Box"); }
-
-void bindRestartAndMenu(World& w, const std::string& dialogName, GamePlay& game, float y) {
-  SceneObject& box = boxOf(w, dialogName);
+void bindRestartAndMenu(World& w, const std::string& dialogName, SceneObject& box, GamePlay& game, float y) {
   button(w, dialogName + "Restart", box, "RESTART", {0.5f, 1.0f}, {-130.0f, y}).onClick.bind(game, "Restart");
   button(w, dialogName + "MainMenu", box, "MAIN MENU", {0.5f, 1.0f}, {130.0f, y}).onClick.bind(game, "MainMenu");
 }
@@ -118,10 +63,11 @@ glm::quat yawRotation(float yaw) { return math::fromEuler({0.0f, yaw, 0.0f}); }
 void buildStreet(World& w, int m, const MissionRow& row) {
   SceneObject& street = w.create("Street" + std::to_string(m));
   street.setPositionAndRotation(row.start, yawRotation(row.yaw));
+  const mission::Objective& rule = *mission::objectiveFor(m);
   props::StreetSpec spec;
   spec.route = row.route;
   spec.roadWidth = row.width;
-  spec.finishLine = row.requiredDistance > 0 ? static_cast<float>(row.requiredDistance) + kRouteEndPast : 0.0f;
+  spec.finishLine = rule.hasDistance() ? static_cast<float>(rule.distance) + kRouteEndPast : 0.0f;
   spec.seed = static_cast<std::uint32_t>(m) * 7919u + 17u;
   props::buildStreet(w, street, spec);
 }
@@ -161,39 +107,10 @@ void buildGamePlayScene(World& w, const MissionTable& table) {
   sun.add<Light>().intensity = 1.1f;
 
   // The player stand-in: stands, is walked by the auto-walk, and is what triggers see.
-  SceneObject& player = w.create("Player");
-  player.setTag("Player");
-  player.add<PlayerTurn>();
-  auto& body = player.add<RigidBody>();
-  body.isKinematic = true;
-  body.useGravity = false;
-  auto& capsule = player.add<CapsuleCollider>();
-  capsule.radius = 0.4f;
-  capsule.height = 1.8f;
-  capsule.center = {0.0f, 0.9f, 0.0f};
-  auto& agent = player.add<NavAgent>();
-  agent.stoppingDistance = 0.5f;
-  agent.radius = 0.4f;
-  agent.height = 1.8f;
-  agent.setEnabled(false);  // on only while walking
-  auto& voice = player.add<AudioSource>();
-  auto& walk = player.add<AutoMovement>();
-  walk.agent = &agent;
-  walk.audios = &voice;
-  walk.GoGo = {{"gogo_1", 1.2f}, {"gogo_2", 1.0f}, {"gogo_3", 1.1f}};
-  SceneObject& steps = w.create("footsteps", &player);
-  auto& stepSound = steps.add<AudioSource>();
-  stepSound.clip = {"footsteps_loop", 0.8f};
-  stepSound.loop = true;
-  stepSound.playOnShow = true;
-  steps.setActive(false);
-  walk.footsteps = &steps;
-  SceneObject& cameraObject = w.create("Camera", &player);
-  cameraObject.setLocalPosition({0.0f, 1.6f, 0.0f});
-  cameraObject.add<Camera>();
-  game.Player = &player;
-  game.Camera = &cameraObject;
-  measure.Player = &player;
+  const templates::PlayerParts player = templates::buildPlayer(w);
+  game.Player = &player.root;
+  game.Camera = &player.camera;
+  measure.Player = &player.root;
 
   // Only the selected mission's street is built: the others would only cost navigation and
   // physics time. The per-mission lists below still cover every mission.
@@ -204,12 +121,14 @@ void buildGamePlayScene(World& w, const MissionTable& table) {
   // Per-mission lists: start points, content roots (where the spawner goes), time limits.
   for (int m = 0; m < missions; ++m) {
     const MissionRow& row = table.missions[static_cast<std::size_t>(m)];
+    const mission::Objective& rule = *mission::objectiveFor(m);
     const std::string index = std::to_string(m);
     SceneObject& start = w.create("PlayerPos" + index);
     start.setPositionAndRotation(row.start, yawRotation(row.yaw));
     game.PlayerPos.push_back(&start);
-    game.totalZombies.push_back(row.totalZombies);
-    game.requiredDistance.push_back(row.requiredDistance);
+    // The requirement texts show the rules' own figures.
+    game.totalZombies.push_back(rule.kills);
+    game.requiredDistance.push_back(rule.distance);
     game.levelDetails.push_back({row.timeLimit});
 
     // The mission's own content (its spawner goes here) wakes when the mission starts. A
@@ -221,10 +140,10 @@ void buildGamePlayScene(World& w, const MissionTable& table) {
     auto& info = root.add<MissionInfoHandler>();
     info.missionReward = row.missionReward;
     info.BonusReward = row.bonusReward;
-    if (row.requiredDistance > 0) {
+    if (rule.hasDistance()) {
       // The end of the route: reaching it asks for the judgement.
       SceneObject& end = w.create("RouteEnd" + index, &root);
-      end.setLocalPosition({0.0f, 1.0f, -(static_cast<float>(row.requiredDistance) + kRouteEndPast)});
+      end.setLocalPosition({0.0f, 1.0f, -(static_cast<float>(rule.distance) + kRouteEndPast)});
       auto& trigger = end.add<BoxCollider>();
       trigger.isTrigger = true;
       trigger.size = {props::streetWidth(row.width), 2.0f, kRouteEndDepth};
@@ -239,7 +158,7 @@ void buildGamePlayScene(World& w, const MissionTable& table) {
   canvas.add<Canvas>();
 
   SceneObject& blood = w.create("bloodTexture", &canvas);
-  rect(blood, {0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {0.0f, 0.0f});
+  stretch(blood);
   auto& bloodPicture = blood.add<RawImage>();
   bloodPicture.texture = "blood_overlay";
   bloodPicture.raycastTarget = false;  // the fight goes on under it: taps and the touch controls pass
@@ -247,7 +166,7 @@ void buildGamePlayScene(World& w, const MissionTable& table) {
   game.bloodTexture = &blood;
 
   SceneObject& hud = w.create("HUD", &canvas);
-  rect(hud, {0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {0.0f, 0.0f});
+  stretch(hud);
   const glm::vec2 topLeft{0.0f, 0.0f}, topRight{1.0f, 0.0f}, top{0.5f, 0.0f};
   text(w, "KillsLabel", hud, "KILLS", topLeft, {80.0f, 30.0f}, {120.0f, 36.0f}, 24.0f, TextAlign::Left);
   game.TotalKilledZombies = &text(w, "TotalKilledZombies", hud, "0", topLeft, {170.0f, 30.0f}, {60.0f, 36.0f});
@@ -260,7 +179,7 @@ void buildGamePlayScene(World& w, const MissionTable& table) {
   text(w, "DistanceOf", hud, "/", topLeft, {205.0f, 102.0f}, {20.0f, 36.0f});
   game.RequiredDistanceTxt = &text(w, "RequiredDistanceTxt", hud, "0", topLeft, {240.0f, 102.0f}, {60.0f, 36.0f});
   measure.DistanceText = &text(w, "DistanceText", hud, "0 M ", top, {0.0f, 80.0f}, {200.0f, 40.0f}, 32.0f);
-  if (selectedRow.requiredDistance <= 0) {
+  if (!mission::objectiveFor(selected)->hasDistance()) {
     // A kill-only mission has no distance to report: "0 / 0" and "0 M" would only confuse.
     for (const char* name : {"DistanceLabel", "DistanceCoveredTxt", "DistanceOf", "RequiredDistanceTxt", "DistanceText"})
       w.findAny(name)->setActive(false);
@@ -283,25 +202,24 @@ void buildGamePlayScene(World& w, const MissionTable& table) {
   hud.add<Go>().GoImage = &goPicture;
 
   // Objective panel: one text per mission, and the start button.
-  SceneObject& objective = dialog(w, "ObjectiveDG", canvas, "OBJECTIVE", {760.0f, 460.0f});
+  const ui::Dialog objective = dialog(w, "ObjectiveDG", canvas, "OBJECTIVE", {760.0f, 460.0f});
   for (int m = 0; m < missions; ++m) {
-    Text& t = text(w, "Objectives" + std::to_string(m), boxOf(w, "ObjectiveDG"), objectiveText(table, m),
+    Text& t = text(w, "Objectives" + std::to_string(m), objective.box, objectiveText(table, m),
                    {0.5f, 0.5f}, {0.0f, -10.0f}, {680.0f, 240.0f}, 28.0f);
     t.object().setActive(false);
     game.Objectives.push_back(&t.object());
   }
-  button(w, "ObjectiveDGStart", boxOf(w, "ObjectiveDG"), "START", {0.5f, 1.0f}, {0.0f, -60.0f})
-      .onClick.bind(game, "StartGame");
-  game.ObjectiveDG = &objective;
+  button(w, "ObjectiveDGStart", objective.box, "START", {0.5f, 1.0f}, {0.0f, -60.0f}).onClick.bind(game, "StartGame");
+  game.ObjectiveDG = &objective.root;
 
-  SceneObject& pause = dialog(w, "PauseDG", canvas, "PAUSED");
-  button(w, "PauseDGResume", boxOf(w, "PauseDG"), "RESUME", {0.5f, 0.5f}, {0.0f, -20.0f}).onClick.bind(game, "Resume");
-  bindRestartAndMenu(w, "PauseDG", game, -60.0f);
-  game.PauseDG = &pause;
+  const ui::Dialog pause = dialog(w, "PauseDG", canvas, "PAUSED");
+  button(w, "PauseDGResume", pause.box, "RESUME", {0.5f, 0.5f}, {0.0f, -20.0f}).onClick.bind(game, "Resume");
+  bindRestartAndMenu(w, "PauseDG", pause.box, game, -60.0f);
+  game.PauseDG = &pause.root;
 
   // Level complete, with the results panel and the side-mission star.
-  SceneObject& complete = dialog(w, "LevelCompleteDG", canvas, "MISSION COMPLETE", kLevelCompleteBox);
-  SceneObject& results = w.create("ResultsPanel", &boxOf(w, "LevelCompleteDG"));
+  const ui::Dialog complete = dialog(w, "LevelCompleteDG", canvas, "MISSION COMPLETE", kLevelCompleteBox);
+  SceneObject& results = w.create("ResultsPanel", &complete.box);
   rect(results, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, -10.0f}, {600.0f, 300.0f});
   auto& rewards = results.add<ShowRewards>();
   const char* rows[][2] = {{"TotalZombiesKilled", "ZOMBIES KILLED"},
@@ -317,41 +235,39 @@ void buildGamePlayScene(World& w, const MissionTable& table) {
          TextAlign::Left);
     *fields[i] = &text(w, rows[i][0], results, "0", {1.0f, 0.0f}, {-100.0f, y}, {160.0f, 44.0f}, 26.0f);
   }
-  SceneObject& star = w.create("SideMissionStar", &boxOf(w, "LevelCompleteDG"));
+  SceneObject& star = w.create("SideMissionStar", &complete.box);
   rect(star, {1.0f, 0.0f}, {1.0f, 0.0f}, {-60.0f, 40.0f}, {64.0f, 64.0f});
   star.add<Image>().sprite = "star";
   star.setActive(false);
   game.SideMissionStar = &star;
   // After the last mission there is no next one to offer.
   if (selected < keys::kLastMission) {
-    button(w, "LevelCompleteDGNext", boxOf(w, "LevelCompleteDG"), "NEXT MISSION", {0.5f, 1.0f}, {0.0f, -130.0f},
-           {300.0f, 64.0f})
+    button(w, "LevelCompleteDGNext", complete.box, "NEXT MISSION", {0.5f, 1.0f}, {0.0f, -130.0f}, {300.0f, 64.0f})
         .onClick.bind(game, "Next_Level");
   }
-  bindRestartAndMenu(w, "LevelCompleteDG", game, -50.0f);
-  game.LevelCompleteDG = &complete;
+  bindRestartAndMenu(w, "LevelCompleteDG", complete.box, game, -50.0f);
+  game.LevelCompleteDG = &complete.root;
 
   // Shown over level complete after the last mission: no next mission, only the way out.
   // Its box is larger than level complete's, so none of that dialog's buttons show around it.
-  SceneObject& gameComplete = dialog(w, "GameCompleteDG", canvas, "YOU MADE IT THROUGH", kGameCompleteBox);
-  boxOf(w, "GameCompleteDG").get<Image>()->color.a = 1.0f;  // opaque: level complete's texts must not show through
-  text(w, "GameCompleteDGText", boxOf(w, "GameCompleteDG"), "Every mission is done. The dead mile is yours.",
-       {0.5f, 0.5f}, {0.0f, -60.0f}, {560.0f, 80.0f}, 26.0f);
-  button(w, "GameCompleteDGMoreGames", boxOf(w, "GameCompleteDG"), "MORE GAMES", {0.5f, 0.5f}, {0.0f, 40.0f})
+  const ui::Dialog gameComplete = dialog(w, "GameCompleteDG", canvas, "YOU MADE IT THROUGH", kGameCompleteBox);
+  gameComplete.box.get<Image>()->color.a = 1.0f;  // opaque: level complete's texts must not show through
+  text(w, "GameCompleteDGText", gameComplete.box, "Every mission is done. The dead mile is yours.", {0.5f, 0.5f},
+       {0.0f, -60.0f}, {560.0f, 80.0f}, 26.0f);
+  button(w, "GameCompleteDGMoreGames", gameComplete.box, "MORE GAMES", {0.5f, 0.5f}, {0.0f, 40.0f})
       .onClick.bind(game, "GameLinks", table.moreGames);
-  bindRestartAndMenu(w, "GameCompleteDG", game, -50.0f);
-  game.GameCompleteDG = &gameComplete;
+  bindRestartAndMenu(w, "GameCompleteDG", gameComplete.box, game, -50.0f);
+  game.GameCompleteDG = &gameComplete.root;
 
-  SceneObject& rate = dialog(w, "RateUsDG", canvas, "ENJOYING DEAD MILE?", {600.0f, 360.0f});
-  text(w, "RateUsDGText", boxOf(w, "RateUsDG"), "Rate us on the store: it keeps the zombies coming.",
-       {0.5f, 0.5f}, {0.0f, -30.0f}, {540.0f, 80.0f}, 26.0f);
-  button(w, "RateUsDGRate", boxOf(w, "RateUsDG"), "RATE US", {0.5f, 1.0f}, {-130.0f, -60.0f})
-      .onClick.bind(game, "RateUs");
-  auto& later = button(w, "RateUsDGLater", boxOf(w, "RateUsDG"), "LATER", {0.5f, 1.0f}, {130.0f, -60.0f});
+  const ui::Dialog rate = dialog(w, "RateUsDG", canvas, "ENJOYING DEAD MILE?", {600.0f, 360.0f});
+  text(w, "RateUsDGText", rate.box, "Rate us on the store: it keeps the zombies coming.", {0.5f, 0.5f},
+       {0.0f, -30.0f}, {540.0f, 80.0f}, 26.0f);
+  button(w, "RateUsDGRate", rate.box, "RATE US", {0.5f, 1.0f}, {-130.0f, -60.0f}).onClick.bind(game, "RateUs");
+  auto& later = button(w, "RateUsDGLater", rate.box, "LATER", {0.5f, 1.0f}, {130.0f, -60.0f});
   auto& closer = later.object().add<DialogClose>();
-  closer.dialog = &rate;
+  closer.dialog = &rate.root;
   later.onClick.bind(closer, "Close");
-  game.RateUsDG = &rate;
+  game.RateUsDG = &rate.root;
 
   struct Failure {
     const char* name;
@@ -367,10 +283,10 @@ void buildGamePlayScene(World& w, const MissionTable& table) {
       {"LevelFailedDied", "YOU DIED", "The dead got you.", &GamePlay::LevelFailedDied},
   };
   for (const Failure& f : failures) {
-    SceneObject& d = dialog(w, f.name, canvas, f.title);
-    text(w, std::string(f.name) + "Text", boxOf(w, f.name), f.why, {0.5f, 0.5f}, {0.0f, -30.0f}, {560.0f, 80.0f});
-    bindRestartAndMenu(w, f.name, game, -60.0f);
-    game.*f.field = &d;
+    const ui::Dialog d = dialog(w, f.name, canvas, f.title);
+    text(w, std::string(f.name) + "Text", d.box, f.why, {0.5f, 0.5f}, {0.0f, -30.0f}, {560.0f, 80.0f});
+    bindRestartAndMenu(w, f.name, d.box, game, -60.0f);
+    game.*f.field = &d.root;
   }
 
   // Make sure the navigation mesh is built from this street once the scene stands.

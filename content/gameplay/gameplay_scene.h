@@ -1,6 +1,7 @@
-// The "GamePlay" scene: the mission controller and its HUD, dialogs and per-mission lists for
-// all 18 missions, the player stand-in at the selected mission's start, and that mission's
-// street (ground, building fronts, the trigger at the route's end).
+// The "GamePlay" scene: the mission controller and its HUD, dialogs (tagged "Dialog", in the
+// order a watcher reports them) and per-mission lists for all 18 missions, the player at the
+// selected mission's start, and that mission's street (ground, building fronts, the trigger at
+// the route's end).
 #pragma once
 
 #include "content/gameplay/mission_table.h"
@@ -12,10 +13,5 @@ class World;
 namespace dm::content {
 
 void buildGamePlayScene(World& world, const MissionTable& table);
-
-// The dialogs of the scene, in the order a watcher reports them.
-inline constexpr const char* kGamePlayDialogs[] = {
-    "ObjectiveDG", "PauseDG", "LevelCompleteDG", "GameCompleteDG", "RateUsDG",
-    "TimeOverDG",  "LevelFailedDG", "LevelFailedDistance", "LevelFailedDied"};
 
 }  // namespace dm::content

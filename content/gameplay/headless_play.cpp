@@ -3,13 +3,15 @@
 #include <cmath>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/content.h"
-#include "content/gameplay/gameplay_scene.h"
+#include "content/ui/ui_kit.h"
 #include "engine/console/console.h"
 #include "engine/core/world.h"
 #include "engine/media/ui.h"
+#include "frontend/scene_names.h"
 #include "progress/keys.h"
 
 namespace dm::content {
@@ -30,11 +32,10 @@ std::string textOf(World& w, const char* name) {
 }
 
 std::string shownDialogs(World& w) {
+  std::vector<SceneObject*> shown;
+  w.findWithTag(ui::kDialogTag, shown);
   std::string list;
-  for (const char* name : kGamePlayDialogs) {
-    const SceneObject* d = w.findAny(name);
-    if (d && d->activeInHierarchy()) list += (list.empty() ? "" : " ") + std::string(name);
-  }
+  for (const SceneObject* d : shown) list += (list.empty() ? "" : " ") + d->name();
   return list.empty() ? "none" : list;
 }
 
@@ -42,18 +43,19 @@ bool isAnalyticsLine(const std::string& line) {
   return line.rfind("Analytics: ", 0) == 0 || line == "Interstitial requested";
 }
 
-// Reports each dialog the moment it comes up (and when it goes).
+// Reports each dialog the moment it comes up (and when it goes), in the scene's order.
 class DialogWatch {
  public:
   void report(World& w, std::ostream& out, double at) {
-    for (std::size_t i = 0; i < std::size(kGamePlayDialogs); ++i) {
-      const SceneObject* d = w.findAny(kGamePlayDialogs[i]);
-      const bool now = d && d->activeInHierarchy();
-      if (now != shown_[i]) {
-        out << "t=" << formatSeconds(at) << "s dialog " << kGamePlayDialogs[i] << (now ? " shown" : " hidden") << "\n";
-        shown_[i] = now;
+    w.forEachObject([&](SceneObject& d) {
+      if (!d.hasTag(ui::kDialogTag)) return;
+      const bool now = d.activeInHierarchy();
+      bool& was = shownBefore(d.name());
+      if (now != was) {
+        out << "t=" << formatSeconds(at) << "s dialog " << d.name() << (now ? " shown" : " hidden") << "\n";
+        was = now;
       }
-    }
+    });
   }
   static std::string formatSeconds(double s) {
     char buffer[32];
@@ -62,7 +64,12 @@ class DialogWatch {
   }
 
  private:
-  bool shown_[std::size(kGamePlayDialogs)] = {};
+  bool& shownBefore(const std::string& name) {
+    for (auto& [dialog, shown] : seen_)
+      if (dialog == name) return shown;
+    return seen_.emplace_back(name, false).second;
+  }
+  std::vector<std::pair<std::string, bool>> seen_;  // every dialog met so far
 };
 
 }  // namespace
@@ -90,7 +97,7 @@ void registerConsoleCommands(Console& console) {
     if (m < 0 || m > keys::kLastMission)
       return fail("mission: \"" + a[0] + "\" is no mission index (0 to " + std::to_string(keys::kLastMission) + ")");
     w.store().setInt(keys::kSelectedLevel, m);
-    w.loadSceneNow("GamePlay");
+    w.loadSceneNow(scenes::kGamePlay);
     console.stepFrame();
     return ConsoleResult{};
   });
@@ -181,7 +188,7 @@ int runMissionDemo(World& w, Console& console) {
   out << "Mission 1, played headless: two zombies to kill. The zombie waves and the guns are not in the\n"
          "game yet, so the demo books the two kills itself and calls the judgement the wave would.\n";
   w.store().setInt(keys::kSelectedLevel, 0);
-  w.loadSceneNow("GamePlay");
+  w.loadSceneNow(scenes::kGamePlay);
   DialogWatch watch;
   int kills = 0;
   int frame = 0;

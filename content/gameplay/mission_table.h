@@ -1,7 +1,9 @@
-// The gameplay scene's mission table: where each mission's street lies, the numbers its
-// panels show, its time limit and rewards, and the scene-wide settings (store page, links,
-// judgement delay). Read from content/data/missions.toml; whatever is missing or wrong there
-// is reported once and taken from the built-in table, so the scene always builds.
+// The gameplay scene's mission table: where each mission's street lies and how long and wide
+// it is, its time limit and rewards, and the scene-wide settings (store page, links, judgement
+// delay). The objectives (kills, metres, side mission) are the game's rules (mission/objectives.h),
+// not table data. Read from missions.toml in the shipped data folder by the table reader; whatever
+// is missing or wrong there is reported once and taken from the built-in table, so the scene
+// always builds.
 #pragma once
 
 #include <filesystem>
@@ -21,9 +23,7 @@ struct MissionRow {
   glm::vec3 start{0.0f};
   float yaw = 0.0f;             // degrees; 0 faces down -Z
   float route = 60.0f;          // metres of street ahead of the start
-  float width = 14.0f;          // metres between the building fronts
-  int totalZombies = 0;
-  int requiredDistance = 0;     // 0: no distance objective
+  float width = 14.0f;          // metres of roadway between the kerbs
   float timeLimit = 300.0f;     // seconds
   int missionReward = 0;
   int bonusReward = 0;
@@ -49,9 +49,11 @@ MissionTable builtinMissionTable();
 // Reads `file`. Problems go to `log` as errors naming the file, the mission and the field,
 // and the built-in values stand in for what could not be used.
 MissionTable loadMissionTable(const std::filesystem::path& file, Log& log);
+// The same from the table's text; `source` names it on error lines. Any text is safe here.
 MissionTable parseMissionTable(std::string_view text, const std::string& source, Log& log);
 
-// The objective panel's text for mission `index`: kills, distance, side mission.
+// The objective panel's text for mission `index`: the rules' kills, distance and side mission,
+// and the table's bonus.
 std::string objectiveText(const MissionTable& table, int index);
 
 }  // namespace dm::content

@@ -4,8 +4,9 @@
 #include <array>
 #include <cmath>
 
+#include "content/props/shapes.h"
+#include "content/templates/barrel.h"
 #include "engine/core/scene_object.h"
-#include "engine/core/templates.h"
 #include "engine/core/world.h"
 #include "engine/math/math.h"
 #include "engine/media/render_settings.h"
@@ -70,7 +71,6 @@ struct Look {
   float carClearance = 0.25f;       // body bottom over the road
   float barrelPitch = 18.0f;        // a chance of a barrel group every this many metres of pavement
   float barrelChance = 0.5f;
-  glm::vec2 barrelSize{0.6f, 0.9f}; // diameter, height
   float dumpsterChance = 0.6f;      // share of alleys with a dumpster in them
 
   // --- Route's end
@@ -115,7 +115,6 @@ struct Look {
                                       {0.30f, 0.38f, 0.30f, 1.0f},
                                       {0.62f, 0.55f, 0.35f, 1.0f}}};
   glm::vec4 tyre{0.08f, 0.08f, 0.08f, 1.0f};
-  glm::vec4 barrel{0.70f, 0.10f, 0.08f, 1.0f};
   glm::vec4 dumpster{0.16f, 0.30f, 0.20f, 1.0f};
   glm::vec4 gantry{0.85f, 0.68f, 0.10f, 1.0f};
   glm::vec4 finishDark{0.06f, 0.06f, 0.07f, 1.0f};
@@ -123,19 +122,6 @@ struct Look {
   glm::vec4 barricadeRed{0.75f, 0.12f, 0.10f, 1.0f};
   glm::vec4 barricadeWhite{0.88f, 0.88f, 0.85f, 1.0f};
 
-  // --- The zombie figure (metres, feet at 0)
-  float legLength = 0.9f;
-  float legDiameter = 0.2f;
-  float hipWidth = 0.24f;                        // between the legs' centres
-  glm::vec3 torso{0.5f, 0.65f, 0.28f};
-  float armLength = 0.7f;
-  float armDiameter = 0.14f;
-  float armReachDegrees = 100.0f;                // from hanging down to reaching forward and a little down
-  float headDiameter = 0.27f;
-  float neck = 0.06f;
-  glm::vec4 skin{0.46f, 0.55f, 0.40f, 1.0f};
-  glm::vec4 shirt{0.30f, 0.37f, 0.27f, 1.0f};
-  glm::vec4 trousers{0.30f, 0.30f, 0.32f, 1.0f};
 };
 const Look kLook;
 
@@ -163,25 +149,6 @@ const glm::vec4& pick(const std::array<glm::vec4, N>& palette, float r) {
 
 glm::vec4 shade(const glm::vec4& c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
 
-Material material(const glm::vec4& colour, const char* texture = "", bool unlit = false) {
-  Material m;
-  m.color = colour;
-  m.texture = texture;
-  m.unlit = unlit;
-  return m;
-}
-
-SceneObject& shape(World& w, const std::string& name, SceneObject& parent, ShapeKind kind, glm::vec3 centre,
-                   glm::vec3 size, const Material& look) {
-  SceneObject& o = w.create(name, &parent);
-  o.setLocalPosition(centre);
-  auto& r = o.add<MeshRenderer>();
-  r.shape = kind;
-  r.size = size;
-  r.material = look;
-  return o;
-}
-
 SceneObject& solidBox(World& w, const std::string& name, SceneObject& parent, glm::vec3 centre, glm::vec3 size,
                       const Material& look) {
   SceneObject& o = shape(w, name, parent, ShapeKind::Box, centre, size, look);
@@ -192,6 +159,11 @@ SceneObject& solidBox(World& w, const std::string& name, SceneObject& parent, gl
 SceneObject& box(World& w, const std::string& name, SceneObject& parent, glm::vec3 centre, glm::vec3 size,
                  const Material& look) {
   return shape(w, name, parent, ShapeKind::Box, centre, size, look);
+}
+
+// A barrel from the "Barrel" template, set down at `base` in the street's axes.
+void placeBarrel(World& w, SceneObject& street, glm::vec3 base) {
+  w.spawn(templates::kBarrel, glm::vec3(street.localToWorld() * glm::vec4(base, 1.0f)), street.rotation(), &street);
 }
 
 // The chequered strip, the arch and its sign where the route ends.
@@ -329,17 +301,6 @@ SceneObject& buildCar(World& w, SceneObject& parent, glm::vec3 base, float yaw, 
   return car;
 }
 
-SceneObject& buildBarrel(World& w, SceneObject& parent, glm::vec3 base) {
-  const Look& k = kLook;
-  const float d = k.barrelSize.x, h = k.barrelSize.y;
-  SceneObject& barrel = box(w, "Barrel", parent, base + glm::vec3{0.0f, h * 0.5f, 0.0f}, {d, h, d}, material(k.barrel));
-  // Two hoops a little proud of the drum: what makes a red box read as a barrel.
-  for (float y : {-0.3f, 0.3f}) {
-    box(w, "BarrelHoop", barrel, {0.0f, y * h, 0.0f}, {d + 0.04f, 0.06f, d + 0.04f}, material(shade(k.barrel, 0.6f)));
-  }
-  return barrel;
-}
-
 void buildStreet(World& w, SceneObject& street, const StreetSpec& spec) {
   const Look& k = kLook;
   const float zBack = k.behindStart;
@@ -404,7 +365,7 @@ void buildStreet(World& w, SceneObject& street, const StreetSpec& spec) {
                                  {1.9f, 1.3f, 1.1f}, material(k.dumpster));
           box(w, "DumpsterLid", bin, {0.0f, 0.68f, 0.0f}, {2.0f, 0.08f, 1.2f}, material(shade(k.dumpster, 0.7f)));
         }
-        buildBarrel(w, street, {side * (lineX + 0.6f), k.kerbHeight, alleyZ + 1.0f});
+        placeBarrel(w, street, {side * (lineX + 0.6f), k.kerbHeight, alleyZ + 1.0f});
         z -= k.alleyWidth;
       }
     }
@@ -447,7 +408,7 @@ void buildStreet(World& w, SceneObject& street, const StreetSpec& spec) {
     for (int i = 0; i < count; ++i) {
       const glm::vec3 at{side * (lineX - 0.5f - static_cast<float>(i % 2) * 0.65f), k.kerbHeight,
                          z - static_cast<float>(i) * 0.55f};
-      buildBarrel(w, street, at);
+      placeBarrel(w, street, at);
     }
   }
 
@@ -460,35 +421,6 @@ void buildStreet(World& w, SceneObject& street, const StreetSpec& spec) {
            material(k.endWall, kBrickTexture));
   buildBarricade(w, street, zFront + 0.6f, lineX, seed);
   if (spec.finishLine > 0.0f) buildFinish(w, street, -spec.finishLine, roadHalf);
-}
-
-SceneObject& buildZombieFigure(World& w) {
-  const Look& k = kLook;
-  SceneObject& figure = w.create("ZombieFigure");
-  for (float side : {-1.0f, 1.0f}) {
-    shape(w, side < 0 ? "LegLeft" : "LegRight", figure, ShapeKind::Capsule,
-          {side * k.hipWidth * 0.5f, k.legLength * 0.5f, 0.0f}, {k.legDiameter, k.legLength, k.legDiameter},
-          material(k.trousers));
-  }
-  const float torsoY = k.legLength + k.torso.y * 0.5f;
-  shape(w, "Torso", figure, ShapeKind::Box, {0.0f, torsoY, 0.0f}, k.torso, material(k.shirt));
-  const float shoulderY = k.legLength + k.torso.y - k.armDiameter * 0.5f;
-  const glm::quat reach = math::fromEuler({-k.armReachDegrees, 0.0f, 0.0f});
-  const glm::vec3 along = reach * glm::vec3{0.0f, 1.0f, 0.0f};
-  for (float side : {-1.0f, 1.0f}) {
-    const glm::vec3 shoulder{side * (k.torso.x + k.armDiameter) * 0.5f, shoulderY, 0.0f};
-    SceneObject& arm = shape(w, side < 0 ? "ArmLeft" : "ArmRight", figure, ShapeKind::Capsule,
-                             shoulder + along * (k.armLength * 0.5f), {k.armDiameter, k.armLength, k.armDiameter},
-                             material(k.shirt));
-    arm.setLocalRotation(reach);
-  }
-  shape(w, "Head", figure, ShapeKind::Sphere, {0.0f, k.legLength + k.torso.y + k.neck + k.headDiameter * 0.5f, 0.0f},
-        glm::vec3{k.headDiameter}, material(k.skin));
-  return figure;
-}
-
-void defineZombieFigure(Templates& templates) {
-  templates.define("ZombieFigure", [](World& w) -> SceneObject& { return buildZombieFigure(w); });
 }
 
 }  // namespace dm::content::props

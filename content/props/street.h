@@ -1,12 +1,13 @@
 // Reusable set pieces for the game's streets: a whole street segment (roadway, kerbs,
-// pavements, building rows with alleys, lamps, parked cars, barrels, the route's end) and the
-// single props it is made of, plus the "ZombieFigure" template's look. Everything is built in
-// the parent's own axes with forward down -Z, and every variation comes from a seed, so the
-// same street is built the same way on every run.
+// pavements, building rows with alleys, lamps, parked cars, the route's end) and the single
+// props it is made of. Everything is built in the parent's own axes with forward down -Z, and
+// every variation comes from a seed, so the same street is built the same way on every run.
+// Props with a life of their own (barrels) are spawned from their templates in
+// content/templates/: what those templates grow into, every street gets.
 //
 // Colliders: the ground, the building bodies, the closing walls and the parked cars carry one
-// box each (they feed the navigation mesh and stop shots); lamps, barrels, window rows and
-// road markings only decorate and have none.
+// box each (they feed the navigation mesh and stop shots); lamps, window rows and road
+// markings only decorate and have none.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +17,6 @@
 
 namespace dm {
 class SceneObject;
-class Templates;
 class World;
 }  // namespace dm
 
@@ -47,13 +47,5 @@ SceneObject& buildBuilding(World& world, SceneObject& parent, const std::string&
 SceneObject& buildLamp(World& world, SceneObject& parent, glm::vec3 base, float facing);
 // A parked car on the road at `base`, turned by `yaw` degrees; `variant` picks its paint.
 SceneObject& buildCar(World& world, SceneObject& parent, glm::vec3 base, float yaw, std::uint32_t variant);
-// A plain red barrel standing at `base` (decoration only: no collider, no behaviour).
-SceneObject& buildBarrel(World& world, SceneObject& parent, glm::vec3 base);
-
-// A shambling figure: legs, torso, arms reaching forward (-Z), head; feet at the origin.
-// Looks only: whoever spawns it adds the behaviour and the hit shapes.
-SceneObject& buildZombieFigure(World& world);
-// Registers "ZombieFigure" with `templates` (again is harmless: it replaces the same builder).
-void defineZombieFigure(Templates& templates);
 
 }  // namespace dm::content::props

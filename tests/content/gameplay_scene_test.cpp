@@ -18,6 +18,7 @@
 #include "mission/mission_info_handler.h"
 #include "mission/objectives.h"
 #include "progress/keys.h"
+#include "tests/support/scene_test.h"
 
 namespace dm::content {
 namespace {
@@ -50,8 +51,6 @@ TEST(MissionTable, TheShippedFileLoadsCleanAndIsTheBuiltInTable) {
     EXPECT_EQ(a.yaw, b.yaw);
     EXPECT_EQ(a.route, b.route);
     EXPECT_EQ(a.width, b.width);
-    EXPECT_EQ(a.totalZombies, b.totalZombies);
-    EXPECT_EQ(a.requiredDistance, b.requiredDistance);
     EXPECT_EQ(a.timeLimit, b.timeLimit);
     EXPECT_EQ(a.missionReward, b.missionReward);
     EXPECT_EQ(a.bonusReward, b.bonusReward);
@@ -86,16 +85,16 @@ TEST(MissionTable, BadEntriesAreReportedAndReplacedBySoundValues) {
   const Case cases[] = {
       {"not TOML", "[[mission]\nstart = ", "is not valid TOML",
        [](const MissionTable& t) { EXPECT_EQ(t.missions[5].timeLimit, 480.0f); }},
-      {"kill figure that lies", shippedWith("total_zombies = 22", "total_zombies = 20"), "mission 6: total_zombies is 20",
-       [](const MissionTable& t) { EXPECT_EQ(t.missions[5].totalZombies, 22); }},
-      {"distance figure that lies", shippedWith("required_distance = 100", "required_distance = 10"),
-       "the mission needs 100 metres", [](const MissionTable& t) { EXPECT_EQ(t.missions[3].requiredDistance, 100); }},
-      {"negative time limit", shippedWith("time_limit = 150.0", "time_limit = -5"), "mission 1: time_limit must be",
+      {"an objective figure, which is the rules' and not the table's",
+       shippedWith("time_limit = 480.0", "time_limit = 480.0\ntotal_zombies = 20"),
+       "mission 6: total_zombies is not a field the game reads; ignored",
+       [](const MissionTable& t) { EXPECT_EQ(objectiveText(t, 5).rfind("MISSION 6\nKill 22 zombies.", 0), 0u); }},
+      {"negative time limit", shippedWith("time_limit = 150.0", "time_limit = -5"), "mission 1: time_limit = -5 must be",
        [&](const MissionTable& t) { EXPECT_EQ(t.missions[0].timeLimit, first.timeLimit); }},
-      {"time limit of zero", shippedWith("time_limit = 150.0", "time_limit = 0"), "mission 1: time_limit must be",
+      {"time limit of zero", shippedWith("time_limit = 150.0", "time_limit = 0"), "mission 1: time_limit = 0 must be",
        [&](const MissionTable& t) { EXPECT_EQ(t.missions[0].timeLimit, first.timeLimit); }},
       {"time limit past what the clock shows", shippedWith("time_limit = 150.0", "time_limit = 360000"),
-       "mission 1: time_limit must be above 0 and at most 359999 seconds",
+       "mission 1: time_limit = 360000 must be above 0 and at most 359999 seconds",
        [&](const MissionTable& t) { EXPECT_EQ(t.missions[0].timeLimit, first.timeLimit); }},
       {"the longest time limit", shippedWith("time_limit = 150.0", "time_limit = 359999"), nullptr,
        [](const MissionTable& t) { EXPECT_EQ(t.missions[0].timeLimit, 359999.0f); }},
@@ -125,13 +124,82 @@ TEST(MissionTable, BadEntriesAreReportedAndReplacedBySoundValues) {
   }
 }
 
+// Streets the table could once ask for that crashed or hung the navigation build (a nan or
+// infinite angle or start, a start far out where floats lose the street, routes and widths
+// too large for one navigation tile): each is named and the built-in figure stands in.
+TEST(MissionTable, GeometryThatWouldBreakTheStreetIsRefused) {
+  const MissionRow first = builtinMissionTable().missions[0];
+  const MissionRow fourth = builtinMissionTable().missions[3];
+  struct Case {
+    std::string from, to;
+    const char* logged;
+    bool (*same)(const MissionRow& read, const MissionRow& builtin);
+    const MissionRow& builtin;
+    int mission;
+  };
+  const auto yaw = [](const MissionRow& a, const MissionRow& b) { return a.yaw == b.yaw; };
+  const auto start = [](const MissionRow& a, const MissionRow& b) { return a.start == b.start; };
+  const auto route = [](const MissionRow& a, const MissionRow& b) { return a.route == b.route; };
+  const auto width = [](const MissionRow& a, const MissionRow& b) { return a.width == b.width; };
+  const std::string start1 = "start = [0.0, 0.0, 0.0]";
+  const Case cases[] = {
+      {"yaw = 0.0", "yaw = nan", "mission 1: yaw = nan is not a finite number", yaw, first, 0},
+      {"yaw = 0.0", "yaw = inf", "mission 1: yaw = inf is not a finite number", yaw, first, 0},
+      {"yaw = 0.0", "yaw = 1e9", "mission 1: yaw = 1e+09 must be from -360 to 360 degrees", yaw, first, 0},
+      {start1, "start = [nan, 0.0, 0.0]", "mission 1: start = [nan, 0, 0] must be three numbers", start, first, 0},
+      {start1, "start = [0.0, inf, 0.0]", "mission 1: start = [0, inf, 0] must be three numbers", start, first, 0},
+      {start1, "start = [0.0, 0.0, 1e30]", "mission 1: start = [0, 0, 1e+30] must be", start, first, 0},
+      {start1, "start = [5e6, 0.0, 0.0]", "each from -10000 to 10000 metres; using [0, 0, 0]", start, first, 0},
+      {"route = 130.0", "route = 30000.0", "mission 4: route = 30000 must be above 0 and at most 600 metres", route,
+       fourth, 3},
+      {"route = 130.0", "route = 1e5", "mission 4: route = 100000 must be", route, fourth, 3},
+      {"route = 130.0", "route = 1e6", "mission 4: route = 1e+06 must be", route, fourth, 3},
+      {"route = 130.0", "route = nan", "mission 4: route = nan is not a finite number", route, fourth, 3},
+      {"width = 14.0", "width = 5000", "mission 1: width = 5000 must be from 4 to 40 metres; using 14", width, first, 0},
+      {"width = 14.0", "width = -inf", "mission 1: width = -inf is not a finite number", width, first, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.to);
+    Log log;
+    log.setEcho(false);
+    const MissionTable t = parseMissionTable(shippedWith(c.from, c.to), "missions.toml", log);
+    ASSERT_EQ(log.lines().size(), 1u) << log.lines().front().text;
+    const std::string where = "mission table missions.toml: mission " + std::to_string(c.mission + 1) + ": ";
+    EXPECT_EQ(log.lines()[0].text.rfind(where, 0), 0u) << log.lines()[0].text;
+    EXPECT_NE(log.lines()[0].text.find(c.logged), std::string::npos) << log.lines()[0].text;
+    EXPECT_TRUE(c.same(t.missions[static_cast<std::size_t>(c.mission)], c.builtin));
+  }
+}
+
+// The farthest, longest, widest and most turned street the table allows still stands with a
+// walkable navigation mesh under it.
+TEST(MissionTable, TheLargestStreetTheTableAllowsStillBuilds) {
+  dm::test::TempDir dir;
+  std::ofstream(dir.path() / "missions.toml")
+      << shippedWith("start = [1700.0, 0.0, 0.0]\nyaw = 0.0\nroute = 480.0\nwidth = 20.0",
+                     "start = [-10000.0, 10000.0, 10000.0]\nyaw = -315.0\nroute = 600.0\nwidth = 40.0");
+  auto w = quietWorld();
+  registerContent(*w, dir.path());
+  w->store().setInt("SelectedLevel", 17);
+  ASSERT_TRUE(w->loadSceneNow("GamePlay"));
+  w->step(1.0f / 60.0f);
+  EXPECT_EQ(errors(w->log()), 0u) << w->log().lines().back().text;
+  EXPECT_TRUE(w->subsystem<Navigation>().hasMesh());
+  EXPECT_EQ(w->findAny("Player")->position(), glm::vec3(-10000.0f, 10000.0f, 10000.0f));
+  // The route's end stands on the street, 454 metres on.
+  const SceneObject& end = *w->findAny("RouteEnd17");
+  RayHit hit;
+  EXPECT_TRUE(w->subsystem<PhysicsWorld>().raycast(end.position(), {0.0f, -1.0f, 0.0f}, 5.0f, kAllLayers, hit));
+}
+
 TEST(MissionTable, AMissingFileIsReportedAndTheBuiltInTablePlays) {
   Log log;
   log.setEcho(false);
   const MissionTable t = loadMissionTable("/nonexistent/missions.toml", log);
   EXPECT_TRUE(log.contains("cannot be read"));
+  EXPECT_EQ(log.lines().size(), 1u);
   EXPECT_EQ(t.missions.size(), 18u);
-  EXPECT_EQ(t.missions[17].totalZombies, 100);
+  EXPECT_EQ(t.missions[17].route, builtinMissionTable().missions[17].route);
 }
 
 TEST(MissionTable, ObjectiveTextsTellTheNumbers) {
@@ -267,7 +335,7 @@ TEST_F(GamePlayScene, KillOnlyMissionsShowNoDistance) {
 // --- Console scripts ----------------------------------------------------------------------------
 
 TEST(MissionScripts, EveryScriptPlaysThroughItsExpectations) {
-  const std::filesystem::path dir = std::filesystem::path(dataDir()) / ".." / ".." / "tests" / "scripts";
+  const std::filesystem::path dir = std::filesystem::path(__FILE__).parent_path() / ".." / "scripts";
   std::vector<std::filesystem::path> scripts;
   for (const auto& e : std::filesystem::directory_iterator(dir))
     if (e.path().extension() == ".txt" && e.path().filename().string().rfind("mission_", 0) == 0)
