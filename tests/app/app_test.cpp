@@ -32,7 +32,7 @@ TEST(CommandLine, ReadsTheHeadlessOptions) {
   app::Options o;
   std::string err;
   ASSERT_EQ(parse({"--headless", "--scene", "GamePlay", "--seed", "42", "--frame-time", "0.02", "--data-dir",
-                   "/tmp/dm-x"},
+                   "/tmp/dm-x", "--content-dir", "/tmp"},
                   o, err),
             -1)
       << err;
@@ -42,6 +42,7 @@ TEST(CommandLine, ReadsTheHeadlessOptions) {
   EXPECT_TRUE(o.seedGiven);
   EXPECT_FLOAT_EQ(o.frameTime, 0.02f);
   EXPECT_EQ(o.dataDir, "/tmp/dm-x");
+  EXPECT_EQ(o.contentDir, "/tmp");
 }
 
 TEST(CommandLine, WithoutASeedTheRunIsSeedOneAndSaysSo) {
@@ -51,12 +52,14 @@ TEST(CommandLine, WithoutASeedTheRunIsSeedOneAndSaysSo) {
   EXPECT_EQ(o.seed, 1u);
   EXPECT_FALSE(o.seedGiven);
   EXPECT_FALSE(o.dataDir.empty());  // the player's data folder
+  EXPECT_TRUE(o.contentDir.empty());  // the tables shipped beside the game
 }
 
 TEST(CommandLine, BadCommandLinesFailWithExitCodeTwo) {
   const std::vector<std::vector<std::string>> cases = {
       {"--frame-time", "0"},           {"--frame-time", "fast"},   {"--seed", "-3x"},
       {"--script", "/nonexistent/x"}, {"--unknown-flag"},          {"--frames", "-1"},
+      {"--content-dir", "/nonexistent/x"},
   };
   for (const auto& c : cases) {
     app::Options o;

@@ -286,6 +286,26 @@ TEST_F(GamePlayScene, ButtonsReachTheControllersOperations) {
   EXPECT_EQ(w->store().getInt("SelectedLevel"), 3);
 }
 
+// Every dialog carries the kit's tag, so the console's `dialogs` finds them all, in the
+// scene's order, without a list of names.
+TEST_F(GamePlayScene, DialogsAreFoundByTheirTag) {
+  load(2);
+  std::vector<std::string> tagged;
+  w->forEachObject([&](SceneObject& o) {
+    if (o.hasTag("Dialog")) tagged.push_back(o.name());
+  });
+  EXPECT_EQ(tagged, (std::vector<std::string>{"ObjectiveDG", "PauseDG", "LevelCompleteDG", "GameCompleteDG", "RateUsDG",
+                                              "TimeOverDG", "LevelFailedDG", "LevelFailedDistance", "LevelFailedDied"}));
+  std::ostringstream out;
+  Console console(*w, out);
+  registerConsoleCommands(console);
+  ASSERT_TRUE(console.execute("dialogs").ok);
+  GamePlay::instance->StartGame();
+  GamePlay::instance->LevelCompleted();  // mission 3 also asks for a rating
+  ASSERT_TRUE(console.execute("dialogs").ok);
+  EXPECT_EQ(out.str(), "dialogs: ObjectiveDG\ndialogs: LevelCompleteDG RateUsDG\n");
+}
+
 // An object's box on the screen (reference pixels: x, y, width, height), placed through its
 // parents up to the canvas.
 glm::vec4 screenBox(const SceneObject& o) {
