@@ -155,13 +155,6 @@ glm::vec3 TableRow::vector3(std::string_view name, const glm::vec3& fallback, co
   return v;
 }
 
-std::vector<std::string> TableRow::fieldNames() const {
-  std::vector<std::string> names;
-  if (table_)
-    for (const auto& [key, node] : *table_) names.emplace_back(key.str());
-  return names;
-}
-
 void TableRow::reportUnread() {
   if (!table_) return;
   for (const auto& [key, node] : *table_) {

@@ -54,8 +54,6 @@ class TableRow {
   std::string text(std::string_view field, const std::string& fallback);
   // Three numbers [x, y, z], each in `range`.
   glm::vec3 vector3(std::string_view field, const glm::vec3& fallback, const NumberRange& range);
-  // Every field name of the row, in the file's order (for rows keyed by name).
-  std::vector<std::string> fieldNames() const;
 
   // One error line "<table> <file>: <row>: <what>".
   void problem(std::string_view what) const;

@@ -54,7 +54,7 @@ PlayerParts buildPlayer(World& w) {
   SceneObject& camera = w.create("Camera", &player);
   camera.setLocalPosition({0.0f, kEyeHeight, 0.0f});
   camera.add<Camera>();
-  return {player, camera, walk};
+  return {player, camera};
 }
 
 void definePlayer(Templates& templates) {

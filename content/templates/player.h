@@ -5,7 +5,6 @@
 #pragma once
 
 namespace dm {
-class AutoMovement;
 class SceneObject;
 class Templates;
 class World;
@@ -18,7 +17,6 @@ inline constexpr const char* kPlayer = "Player";
 struct PlayerParts {
   SceneObject& root;    // named and tagged "Player"
   SceneObject& camera;  // "Camera", under the root
-  AutoMovement& walk;
 };
 
 // Builds the player at the origin. A scene builds it in place (the object keeps the name its

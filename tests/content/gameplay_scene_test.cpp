@@ -11,6 +11,7 @@
 #include "content/gameplay/mission_table.h"
 #include "engine/console/console.h"
 #include "engine/core/world.h"
+#include "engine/media/camera.h"
 #include "engine/media/ui.h"
 #include "engine/nav/navigation.h"
 #include "engine/physics/physics_world.h"
@@ -350,6 +351,26 @@ TEST_F(GamePlayScene, KillOnlyMissionsShowNoDistance) {
     EXPECT_TRUE(obj("TotalKilledZombies").activeInHierarchy());
     EXPECT_TRUE(obj("timer").activeInHierarchy());
   }
+}
+
+// The street sets its barrels down from the "Barrel" template, so whatever that template
+// becomes, every street's barrels become; the player is a template the endless run can spawn.
+TEST_F(GamePlayScene, PropsAndThePlayerComeFromTemplates) {
+  w->templates().define("Barrel", [](World& world) -> SceneObject& { return world.create("MarkedBarrel"); });
+  load(0);
+  std::vector<SceneObject*> marked;
+  w->forEachObject([&](SceneObject& o) {
+    if (o.name() == "MarkedBarrel") marked.push_back(&o);
+    EXPECT_NE(o.name(), "BarrelHoop");  // the built-in look is not drawn beside the template
+  });
+  ASSERT_FALSE(marked.empty());
+  for (const SceneObject* b : marked) EXPECT_EQ(b->parent(), w->findAny("Street0"));
+
+  SceneObject* spawned = w->spawn("Player", {3.0f, 0.0f, -5.0f}, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+  ASSERT_NE(spawned, nullptr);
+  EXPECT_TRUE(spawned->hasTag("Player"));
+  ASSERT_NE(spawned->findChild("Camera"), nullptr);
+  EXPECT_NE(spawned->findChild("Camera")->get<Camera>(), nullptr);
 }
 
 // --- Console scripts ----------------------------------------------------------------------------
