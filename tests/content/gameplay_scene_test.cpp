@@ -356,11 +356,15 @@ TEST_F(GamePlayScene, KillOnlyMissionsShowNoDistance) {
 // The street sets its barrels down from the "Barrel" template, so whatever that template
 // becomes, every street's barrels become; the player is a template the endless run can spawn.
 TEST_F(GamePlayScene, PropsAndThePlayerComeFromTemplates) {
-  w->templates().define("Barrel", [](World& world) -> SceneObject& { return world.create("MarkedBarrel"); });
+  w->templates().define("Barrel", [](World& world) -> SceneObject& {
+    SceneObject& b = world.create("Barrel");
+    b.setTag("Marked");
+    return b;
+  });
   load(0);
   std::vector<SceneObject*> marked;
   w->forEachObject([&](SceneObject& o) {
-    if (o.name() == "MarkedBarrel") marked.push_back(&o);
+    if (o.hasTag("Marked")) marked.push_back(&o);
     EXPECT_NE(o.name(), "BarrelHoop");  // the built-in look is not drawn beside the template
   });
   ASSERT_FALSE(marked.empty());
