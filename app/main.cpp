@@ -1,7 +1,9 @@
 // deadmile: the game. Window mode by default; --headless for scripts, tests and the bot.
 #include <chrono>
+#include <filesystem>
 #include <iostream>
 
+#include "app/data_lock.h"
 #include "app/headless.h"
 #include "app/options.h"
 #include "content/content.h"
@@ -25,8 +27,16 @@ int main(int argc, char** argv) {
     headless = true;
   }
 
+  // Held until the game ends: a second copy on the same folder reads the progress but saves
+  // nothing, so neither overwrites the other's.
+  std::error_code folderError;
+  std::filesystem::create_directories(options->dataDir, folderError);
+  const dm::app::DataFolderLock folderLock(options->dataDir);
+  if (!folderLock.message().empty()) std::cerr << "deadmile: " << folderLock.message() << "\n";
+
   dm::WorldOptions worldOptions;
   worldOptions.dataDir = options->dataDir;
+  worldOptions.saveProgress = !folderLock.heldElsewhere();
   // Headless runs replay: seed 1 unless told. A player's session draws fresh numbers (the sky,
   // the zombies' health) unless --seed asks for a particular run.
   worldOptions.seed = options->seedGiven || headless || !options->screenshot.empty()

@@ -52,7 +52,8 @@ World::World(WorldOptions options)
     std::error_code ec;
     std::filesystem::create_directories(options_.dataDir, ec);
     log_.openFile(options_.dataDir / "deadmile.log");
-    store_ = std::make_unique<Store>(options_.dataDir / "progress.db", &log_);
+    store_ = std::make_unique<Store>(options_.dataDir / "progress.db", &log_,
+                                     options_.saveProgress ? StoreAccess::ReadWrite : StoreAccess::ReadOnly);
   }
   routines_ = std::make_unique<RoutineScheduler>(*this);
 }

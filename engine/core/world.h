@@ -55,6 +55,8 @@ struct WorldOptions {
   std::filesystem::path dataDir;
   std::uint64_t seed = 1;
   bool echoLog = true;  // log lines also to standard error
+  // false: the store reads what is saved and writes nothing (another copy holds the folder)
+  bool saveProgress = true;
 };
 
 // Named layers. Layer 0 is "Default"; the game names the others.

@@ -7,9 +7,13 @@
 // other shapes out. The file's application_id marks it as ours and user_version is the
 // layout's version (1), so a file some other program left under our name is recognised.
 // The journal is WAL with synchronous=NORMAL: a committed transaction survives the process
-// being killed at any moment (only a power cut may lose the last few).
+// being killed at any moment; sync() commits with synchronous=FULL so milestones also survive
+// a power cut.
 //
-// Only bound parameters reach SQL: keys and values are never spliced into a statement.
+// The store is in one of four states: Memory (no file at all), Saving (connected), Waiting
+// (something is in the way of saving; the values live in memory and the file is tried again
+// every retry interval) and Off (reads only, by request or because the file cannot be used
+// safely). Only bound parameters reach SQL: keys and values are never spliced into a statement.
 #include "engine/store/store.h"
 
 #include <fcntl.h>
@@ -18,6 +22,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -30,6 +35,8 @@
 namespace dm {
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 struct KeyHash {
   using is_transparent = void;
@@ -49,9 +56,13 @@ using Map = std::unordered_map<std::string, Slot, KeyHash, std::equal_to<>>;
 
 constexpr int kApplicationId = 0x444d5053;  // marks the file as a progress store of ours
 constexpr int kLayoutVersion = 1;
-// How long a write waits for another connection to let go of the file. Only a second copy
-// of the game or a tool holds it, and a frame must not stall on that for long.
-constexpr int kBusyTimeoutMs = 250;
+// How long opening at start-up waits for another connection to let go of the file (a tool
+// finishing a write). Frames never wait: once running, a lock makes the commit fail at once
+// and saving is tried again after the retry interval.
+constexpr int kStartupBusyMs = 250;
+// Between attempts while saving fails: long enough that a frame almost never pays for one,
+// short enough that progress is on disk soon after the disk has room again.
+constexpr auto kRetryInterval = std::chrono::seconds(2);
 constexpr int kTypeInt = 0;
 constexpr int kTypeText = 1;
 
@@ -68,25 +79,26 @@ constexpr const char* kCreateSchema =
 // Which way an attempt to open the file went.
 enum class Outcome {
   Ok,
-  Damaged,      // unreadable, failed its check, or not ours: move it aside and start fresh
-  Unavailable,  // in use or out of reach: leave it alone and play on from memory
+  Damaged,      // SQLite finds it damaged, or it is not ours: move it aside and start fresh
+  Unavailable,  // something is in the way (disk, lock, rights): leave it alone, play from memory
 };
 
 struct Attempt {
   Outcome outcome = Outcome::Ok;
   std::string reason;
+  int code = SQLITE_OK;
+  int sysErrno = 0;
 };
 
+// How a connection reads the file. The last two are for reading a store that cannot be opened
+// the usual way: Immutable when no write-ahead log holds anything (a read-only folder, a log
+// that is a folder), Exclusive to keep the log's index in memory rather than in -shm (a full
+// disk cannot grow -shm).
+enum class Connect { ReadWrite, ReadOnly, Immutable, Exclusive };
+
 Outcome classify(int rc) {
-  switch (rc & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_NOMEM:
-    case SQLITE_INTERRUPT:
-      return Outcome::Unavailable;
-    default:
-      return Outcome::Damaged;
-  }
+  const int primary = rc & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB ? Outcome::Damaged : Outcome::Unavailable;
 }
 
 std::string withSuffix(const std::filesystem::path& p, std::string_view suffix) {
@@ -95,8 +107,36 @@ std::string withSuffix(const std::filesystem::path& p, std::string_view suffix) 
   return s;
 }
 
-// Owner read and write only, whatever the umask: the file holds the player's progress.
-void restrictMode(const std::string& path) { ::chmod(path.c_str(), S_IRUSR | S_IWUSR); }
+bool lstatOf(const std::string& path, struct stat* st) { return ::lstat(path.c_str(), st) == 0; }
+
+bool exists(const std::string& path) {
+  struct stat st {};
+  return lstatOf(path, &st);
+}
+
+bool isRegular(const std::string& path) {
+  struct stat st {};
+  return lstatOf(path, &st) && S_ISREG(st.st_mode);
+}
+
+bool isFolder(const std::string& path) {
+  struct stat st {};
+  return lstatOf(path, &st) && S_ISDIR(st.st_mode);
+}
+
+bool nonEmptyFile(const std::string& path) {
+  struct stat st {};
+  return lstatOf(path, &st) && S_ISREG(st.st_mode) && st.st_size > 0;
+}
+
+// With this process's effective rights, as the writes will be made.
+bool writable(const std::string& path) { return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0; }
+
+// Owner read and write only, whatever the umask: the file holds the player's progress. A
+// folder keeps its rights (without the x bit its owner could not even look inside).
+void restrictMode(const std::string& path) {
+  if (isRegular(path)) ::chmod(path.c_str(), S_IRUSR | S_IWUSR);
+}
 
 std::string timestampNow() {
   const std::time_t now = std::time(nullptr);
@@ -107,25 +147,209 @@ std::string timestampNow() {
   return buf;
 }
 
-bool exists(const std::string& path) {
-  std::error_code ec;
-  return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+// A "file:" address for options in the query; every byte that could be read as URI syntax
+// is escaped.
+std::string uriFor(const std::string& path, const char* query) {
+  static const char* hex = "0123456789abcdef";
+  std::string uri = "file:";
+  for (const unsigned char c : path) {
+    if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_') {
+      uri += static_cast<char>(c);
+    } else {
+      uri += '%';
+      uri += hex[c >> 4];
+      uri += hex[c & 15];
+    }
+  }
+  uri += '?';
+  uri += query;
+  return uri;
+}
+
+// Runs a statement that returns at most one row and hands back its first column as text.
+int single(sqlite3* db, const char* sql, std::string* result) {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+      if (result) {
+        const unsigned char* t = sqlite3_column_text(stmt, 0);
+        *result = t ? reinterpret_cast<const char*>(t) : "";
+      }
+      rc = SQLITE_OK;
+    } else if (rc == SQLITE_DONE) {
+      if (result) result->clear();
+      rc = SQLITE_OK;
+    }
+  }
+  sqlite3_finalize(stmt);
+  return rc;
+}
+
+int readInt(sqlite3* db, const char* sql, long long* out) {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+      *out = sqlite3_column_int64(stmt, 0);
+      rc = SQLITE_OK;
+    } else if (rc == SQLITE_DONE) {
+      *out = 0;
+      rc = SQLITE_OK;
+    }
+  }
+  sqlite3_finalize(stmt);
+  return rc;
+}
+
+std::string errorText(sqlite3* db, const char* what, int rc) {
+  std::string s = what;
+  s += ": ";
+  s += db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  return s;
+}
+
+Attempt failed(sqlite3* db, const char* what, int rc) {
+  return {classify(rc), errorText(db, what, rc), rc, db ? sqlite3_system_errno(db) : 0};
+}
+
+// A brand-new file (no tables, no marks) is to get our table; any other file must be
+// exactly our layout. Reads only: a file that is not ours is left untouched.
+Attempt checkLayout(sqlite3* db, bool* fresh) {
+  long long appId = 0, version = 0, objects = 0;
+  int rc = readInt(db, "PRAGMA application_id", &appId);
+  if (rc == SQLITE_OK) rc = readInt(db, "PRAGMA user_version", &version);
+  if (rc == SQLITE_OK) rc = readInt(db, "SELECT count(*) FROM sqlite_master", &objects);
+  if (rc != SQLITE_OK) return failed(db, "cannot read the layout", rc);
+  *fresh = objects == 0 && appId == 0 && version == 0;
+  if (*fresh) return {};
+  if (appId != kApplicationId) {
+    return {Outcome::Damaged,
+            "it is not a progress store (other tables, unknown application id " + std::to_string(appId) + ")"};
+  }
+  if (version != kLayoutVersion) return {Outcome::Damaged, "unknown layout version " + std::to_string(version)};
+  // Column names, types and the key: exactly what kCreateSchema makes.
+  sqlite3_stmt* stmt = nullptr;
+  rc = sqlite3_prepare_v2(db, "SELECT name, type, pk FROM pragma_table_info('progress') ORDER BY cid", -1, &stmt,
+                          nullptr);
+  std::string columns;
+  while (rc == SQLITE_OK) {
+    const int step = sqlite3_step(stmt);
+    if (step == SQLITE_DONE) break;
+    if (step != SQLITE_ROW) {
+      rc = step;
+      break;
+    }
+    const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+    columns += name ? name : "";
+    columns += ' ';
+    columns += type ? type : "";
+    columns += ' ';
+    columns += std::to_string(sqlite3_column_int(stmt, 2));
+    columns += ';';
+  }
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_OK) return failed(db, "cannot read the layout", rc);
+  if (columns != "key TEXT 1;type INTEGER 0;value ANY 0;") {
+    return {Outcome::Damaged, "the progress table has unexpected columns (" + columns + ")"};
+  }
+  return {};
+}
+
+int createLayout(sqlite3* db) {
+  int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_exec(db, kCreateSchema, nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK) {
+    const std::string stamp = "PRAGMA application_id=" + std::to_string(kApplicationId) +
+                              "; PRAGMA user_version=" + std::to_string(kLayoutVersion);
+    rc = sqlite3_exec(db, stamp.c_str(), nullptr, nullptr, nullptr);
+  }
+  if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK && !sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  return rc;
+}
+
+// Until a file has passed its checks, closing must leave it exactly as found: no checkpoint
+// into a damaged file, and its write-ahead log kept (it may hold the last frames someone
+// wants to rescue). Reading connections keep it that way.
+void keepFilesOnClose(sqlite3* db, bool keep) {
+  int flag = keep ? 1 : 0;
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, flag, nullptr);
+  sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &flag);
+}
+
+struct Row {
+  std::string key;
+  Slot slot;
+};
+
+// Every row of the table; rows of a shape the table's checks forbid are counted and left out.
+int readRows(sqlite3* db, std::vector<Row>* rows, std::size_t* skipped) {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM progress", -1, &stmt, nullptr);
+  while (rc == SQLITE_OK) {
+    const int step = sqlite3_step(stmt);
+    if (step == SQLITE_DONE) break;
+    if (step != SQLITE_ROW) {
+      rc = step;
+      break;
+    }
+    const auto* k = static_cast<const char*>(sqlite3_column_blob(stmt, 0));
+    Row row;
+    row.key.assign(k ? k : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0)));
+    const int type = sqlite3_column_int(stmt, 1);
+    const int storage = sqlite3_column_type(stmt, 2);
+    if (type == kTypeInt && storage == SQLITE_INTEGER) {
+      const sqlite3_int64 v = sqlite3_column_int64(stmt, 2);
+      if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) {
+        ++*skipped;
+        continue;
+      }
+      row.slot.number = static_cast<std::int32_t>(v);
+    } else if (type == kTypeText && storage == SQLITE_TEXT) {
+      const auto* t = static_cast<const char*>(sqlite3_column_blob(stmt, 2));
+      row.slot.isString = true;
+      row.slot.text.assign(t ? t : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, 2)));
+    } else {
+      ++*skipped;
+      continue;
+    }
+    rows->push_back(std::move(row));
+  }
+  sqlite3_finalize(stmt);
+  return rc;
 }
 
 }  // namespace
 
 struct Store::Impl {
+  enum class State { Memory, Saving, Waiting, Off };
+
   Map values;
   // Slots written since the last commit, in the order they were first written. Map nodes
   // never move and keys are never erased, so the pointers stay valid.
   std::vector<Map::value_type*> dirty;
   Log* log = nullptr;
+  std::filesystem::path file;
+  std::string path;
+  State state = State::Memory;
   sqlite3* db = nullptr;
   sqlite3_stmt* begin = nullptr;
   sqlite3_stmt* upsert = nullptr;
   sqlite3_stmt* end = nullptr;
   sqlite3_stmt* rollback = nullptr;
-  bool commitFailing = false;  // the failure is logged; quiet until a commit works again
+  sqlite3_stmt* syncFull = nullptr;
+  sqlite3_stmt* syncNormal = nullptr;
+  // Memory holds everything the file holds (read at start, or there was nothing to read).
+  // When not, the file's values are taken as soon as it can be read.
+  bool known = true;
+  bool failing = false;   // the failure is logged; quiet until saving works again
+  bool unsynced = false;  // commits since the last full sync
+  Clock::time_point failedAt{};
+  Clock::duration retryInterval = kRetryInterval;
 
   ~Impl() { close(); }
 
@@ -138,7 +362,7 @@ struct Store::Impl {
   }
 
   void close() {
-    for (sqlite3_stmt** s : {&begin, &upsert, &end, &rollback}) {
+    for (sqlite3_stmt** s : {&begin, &upsert, &end, &rollback, &syncFull, &syncNormal}) {
       sqlite3_finalize(*s);
       *s = nullptr;
     }
@@ -146,242 +370,151 @@ struct Store::Impl {
     db = nullptr;
   }
 
-  std::string error(const char* what, int rc) const {
-    std::string s = what;
-    s += ": ";
-    s += db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    return s;
-  }
-
-  // Runs a statement that returns at most one row and hands back its first column as text.
-  int single(const char* sql, std::string* result) {
-    sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-    if (rc == SQLITE_OK) {
-      rc = sqlite3_step(stmt);
-      if (rc == SQLITE_ROW) {
-        if (result) {
-          const unsigned char* t = sqlite3_column_text(stmt, 0);
-          *result = t ? reinterpret_cast<const char*>(t) : "";
-        }
-        rc = SQLITE_OK;
-      } else if (rc == SQLITE_DONE) {
-        if (result) result->clear();
-        rc = SQLITE_OK;
-      }
+  // What stands in the way, in the words of what to do about it.
+  std::string cause(const Attempt& a) const {
+    const int primary = a.code & 0xff;
+    const int err = a.sysErrno;
+    const std::string sqliteSays = " [" + a.reason + "]";
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
+      return "another program holds a lock on the file (a second copy of the game or a database tool; close it)" +
+             sqliteSays;
     }
-    sqlite3_finalize(stmt);
-    return rc;
+    if (primary == SQLITE_FULL || err == ENOSPC || err == EDQUOT) return "the disk is full (free some space)" + sqliteSays;
+    for (const char* journal : {"-wal", "-shm"}) {
+      const std::string p = withSuffix(file, journal);
+      if (isFolder(p)) return p + " is a folder, not a file (move it out of the way)" + sqliteSays;
+      if (exists(p) && !writable(p)) return p + " cannot be written (check its owner and rights)" + sqliteSays;
+    }
+    if (exists(path) && !writable(path)) return path + " cannot be written (check its owner and rights)" + sqliteSays;
+    const std::string folder = file.has_parent_path() ? file.parent_path().string() : std::string(".");
+    if (!isFolder(folder)) return a.reason;
+    if (err == EROFS) return "the disk holding " + folder + " is mounted read-only" + sqliteSays;
+    if (!writable(folder)) return "the folder " + folder + " is read-only (check its owner and rights)" + sqliteSays;
+    std::string s = primary == SQLITE_IOERR ? "the disk reported an I/O error" : "the file cannot be used";
+    if (err != 0) {
+      s += " (";
+      s += std::strerror(err);
+      s += ')';
+    }
+    return s + sqliteSays;
   }
 
-  Attempt fail(const char* what, int rc) {
-    Attempt a{classify(rc), error(what, rc)};
-    close();
+  // Opens a connection and checks the file. A ReadWrite connection is left ready to write in
+  // `db`; the others hand theirs to `out` for reading and are closed by the caller.
+  Attempt connect(Connect how, int busyMs, sqlite3** out) {
+    sqlite3* c = nullptr;
+    int rc = SQLITE_OK;
+    switch (how) {
+      case Connect::ReadWrite:
+        rc = sqlite3_open_v2(path.c_str(), &c, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        break;
+      case Connect::ReadOnly:
+        rc = sqlite3_open_v2(path.c_str(), &c, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+        break;
+      case Connect::Immutable:
+        rc = sqlite3_open_v2(uriFor(path, "immutable=1").c_str(), &c,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+        break;
+      case Connect::Exclusive:
+        rc = sqlite3_open_v2(path.c_str(), &c, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        break;
+    }
+    Attempt a;
+    if (rc != SQLITE_OK) {
+      a = failed(c, "cannot open the file", rc);
+      sqlite3_close_v2(c);
+      return a;
+    }
+    sqlite3_extended_result_codes(c, 1);
+    sqlite3_busy_timeout(c, busyMs);
+    keepFilesOnClose(c, true);
+    if (how == Connect::Exclusive) rc = single(c, "PRAGMA locking_mode=EXCLUSIVE", nullptr);
+
+    std::string text;
+    bool fresh = false;
+    if (rc == SQLITE_OK) rc = single(c, "PRAGMA integrity_check", &text);
+    if (rc != SQLITE_OK) {
+      a = failed(c, "cannot read the file", rc);
+    } else if (text != "ok") {
+      a = {Outcome::Damaged, "integrity check failed: " + text};
+    } else {
+      a = checkLayout(c, &fresh);
+    }
+    if (a.outcome == Outcome::Ok && how == Connect::ReadWrite) a = prepareToWrite(c, fresh);
+    if (a.outcome != Outcome::Ok) {
+      sqlite3_close_v2(c);
+      return a;
+    }
+    if (how == Connect::ReadWrite) {
+      db = c;
+      sqlite3_busy_timeout(db, 0);
+    } else {
+      *out = c;
+    }
     return a;
   }
 
-  Attempt tryOpen(const std::filesystem::path& file) {
-    const std::string path = file.string();
-    // Made here rather than by SQLite so it is never readable by others, not even briefly.
-    // O_CREAT without O_TRUNC: an existing file is left exactly as it is.
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (fd < 0) {
-      const int err = errno;
-      Attempt a;
-      a.reason = std::string("cannot open the file: ") + std::strerror(err);
-      // A folder or other odd thing under our name can be moved aside; missing rights cannot
-      // be fixed from here.
-      a.outcome = (err == EISDIR || err == ELOOP || err == ENXIO) ? Outcome::Damaged
-                                                                   : Outcome::Unavailable;
-      return a;
-    }
-    ::fchmod(fd, S_IRUSR | S_IWUSR);
-    ::close(fd);
-
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
-    if (rc != SQLITE_OK) return fail("cannot open the file", rc);
-    sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
-    // Until the file has passed its checks, closing must leave it exactly as found: no
-    // checkpoint into a damaged file, and its write-ahead log kept (it may hold the last
-    // frames someone wants to rescue).
-    keepFilesOnClose(true);
-
-    std::string text;
-    rc = single("PRAGMA integrity_check", &text);
-    if (rc != SQLITE_OK) return fail("cannot read the file", rc);
-    if (text != "ok") {
-      Attempt a{Outcome::Damaged, "integrity check failed: " + text};
-      close();
-      return a;
-    }
-    bool fresh = false;
-    Attempt layout = checkLayout(&fresh);
-    if (layout.outcome != Outcome::Ok) {
-      close();
-      return layout;
-    }
-    keepFilesOnClose(false);
-
-    rc = single("PRAGMA journal_mode=WAL", &text);
-    if (rc != SQLITE_OK) return fail("cannot switch to write-ahead logging", rc);
-    if (text != "wal") {
+  Attempt prepareToWrite(sqlite3* c, bool fresh) {
+    std::string mode;
+    int rc = single(c, "PRAGMA journal_mode=WAL", &mode);
+    if (rc != SQLITE_OK) return failed(c, "cannot switch to write-ahead logging", rc);
+    if (mode != "wal") {
       report(LogLevel::Warning, "progress store " + path + ": write-ahead logging is not available (journal mode " +
-                                    text + "); commits are safe but slower");
+                                    mode + "); commits are safe but slower");
     }
-    rc = single("PRAGMA synchronous=NORMAL", nullptr);
-    if (rc != SQLITE_OK) return fail("cannot set the sync mode", rc);
+    rc = single(c, "PRAGMA synchronous=NORMAL", nullptr);
+    if (rc != SQLITE_OK) return failed(c, "cannot set the sync mode", rc);
     if (fresh) {
-      rc = createLayout();
-      if (rc != SQLITE_OK) return fail("cannot create the table", rc);
+      rc = createLayout(c);
+      if (rc != SQLITE_OK) return failed(c, "cannot create the table", rc);
+    } else {
+      // Opening only reads. A -shm or -wal this process cannot write, or another writer's
+      // lock, shows when a write begins: find out now rather than at the first frame.
+      rc = sqlite3_exec(c, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+      if (rc != SQLITE_OK) return failed(c, "cannot begin a write", rc);
+      sqlite3_exec(c, "ROLLBACK", nullptr, nullptr, nullptr);
     }
-
-    rc = prepareWrites();
-    if (rc != SQLITE_OK) return fail("cannot prepare the writes", rc);
-
-    Attempt loaded = load(path);
-    if (loaded.outcome != Outcome::Ok) {
-      close();
-      values.clear();
-      return loaded;
-    }
-    restrictMode(path);
-    restrictMode(withSuffix(file, "-wal"));
-    restrictMode(withSuffix(file, "-shm"));
-    return {};
-  }
-
-  void keepFilesOnClose(bool keep) {
-    int flag = keep ? 1 : 0;
-    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, flag, nullptr);
-    sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &flag);
-  }
-
-  int createLayout() {
-    int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK) rc = sqlite3_exec(db, kCreateSchema, nullptr, nullptr, nullptr);
+    const auto prepare = [c](const char* sql, sqlite3_stmt** stmt) {
+      return sqlite3_prepare_v3(c, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
+    };
+    rc = prepare("BEGIN IMMEDIATE", &begin);
     if (rc == SQLITE_OK) {
-      const std::string stamp = "PRAGMA application_id=" + std::to_string(kApplicationId) +
-                                "; PRAGMA user_version=" + std::to_string(kLayoutVersion);
-      rc = sqlite3_exec(db, stamp.c_str(), nullptr, nullptr, nullptr);
+      rc = prepare(
+          "INSERT INTO progress(key, type, value) VALUES(?1, ?2, ?3) "
+          "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
+          &upsert);
     }
-    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK && !sqlite3_get_autocommit(db)) {
-      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    }
-    return rc;
-  }
-
-  int readInt(const char* sql, long long* out) {
-    sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-    if (rc == SQLITE_OK) {
-      rc = sqlite3_step(stmt);
-      if (rc == SQLITE_ROW) {
-        *out = sqlite3_column_int64(stmt, 0);
-        rc = SQLITE_OK;
-      } else if (rc == SQLITE_DONE) {
-        *out = 0;
-        rc = SQLITE_OK;
+    if (rc == SQLITE_OK) rc = prepare("COMMIT", &end);
+    if (rc == SQLITE_OK) rc = prepare("ROLLBACK", &rollback);
+    if (rc == SQLITE_OK) rc = prepare("PRAGMA synchronous=FULL", &syncFull);
+    if (rc == SQLITE_OK) rc = prepare("PRAGMA synchronous=NORMAL", &syncNormal);
+    if (rc != SQLITE_OK) {
+      Attempt a = failed(c, "cannot prepare the writes", rc);
+      for (sqlite3_stmt** s : {&begin, &upsert, &end, &rollback, &syncFull, &syncNormal}) {
+        sqlite3_finalize(*s);
+        *s = nullptr;
       }
+      return a;
     }
-    sqlite3_finalize(stmt);
-    return rc;
-  }
-
-  // A brand-new file (no tables, no marks) is to get our table; any other file must be
-  // exactly our layout. Reads only: a file that is not ours is left untouched.
-  Attempt checkLayout(bool* fresh) {
-    long long appId = 0, version = 0, objects = 0;
-    int rc = readInt("PRAGMA application_id", &appId);
-    if (rc == SQLITE_OK) rc = readInt("PRAGMA user_version", &version);
-    if (rc == SQLITE_OK) rc = readInt("SELECT count(*) FROM sqlite_master", &objects);
-    if (rc != SQLITE_OK) return {classify(rc), error("cannot read the layout", rc)};
-    *fresh = objects == 0 && appId == 0 && version == 0;
-    if (*fresh) return {};
-    if (appId != kApplicationId) {
-      return {Outcome::Damaged, "it is not a progress store (other tables, unknown application id " +
-                                    std::to_string(appId) + ")"};
-    }
-    if (version != kLayoutVersion) {
-      return {Outcome::Damaged, "unknown layout version " + std::to_string(version)};
-    }
-    // Column names, types and the key: exactly what kCreateSchema makes.
-    sqlite3_stmt* stmt = nullptr;
-    rc = sqlite3_prepare_v2(db, "SELECT name, type, pk FROM pragma_table_info('progress') ORDER BY cid",
-                            -1, &stmt, nullptr);
-    std::string columns;
-    while (rc == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) {
-      const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-      const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
-      columns += name ? name : "";
-      columns += ' ';
-      columns += type ? type : "";
-      columns += ' ';
-      columns += std::to_string(sqlite3_column_int(stmt, 2));
-      columns += ';';
-    }
-    sqlite3_finalize(stmt);
-    if (rc != SQLITE_OK) return {classify(rc), error("cannot read the layout", rc)};
-    if (columns != "key TEXT 1;type INTEGER 0;value ANY 0;") {
-      return {Outcome::Damaged, "the progress table has unexpected columns (" + columns + ")"};
-    }
+    keepFilesOnClose(c, false);
     return {};
   }
 
-  int prepareWrites() {
-    int rc = sqlite3_prepare_v3(db, "BEGIN IMMEDIATE", -1, SQLITE_PREPARE_PERSISTENT, &begin, nullptr);
-    if (rc == SQLITE_OK) {
-      rc = sqlite3_prepare_v3(db,
-                              "INSERT INTO progress(key, type, value) VALUES(?1, ?2, ?3) "
-                              "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
-                              -1, SQLITE_PREPARE_PERSISTENT, &upsert, nullptr);
-    }
-    if (rc == SQLITE_OK) {
-      rc = sqlite3_prepare_v3(db, "COMMIT", -1, SQLITE_PREPARE_PERSISTENT, &end, nullptr);
-    }
-    if (rc == SQLITE_OK) {
-      rc = sqlite3_prepare_v3(db, "ROLLBACK", -1, SQLITE_PREPARE_PERSISTENT, &rollback, nullptr);
-    }
-    return rc;
-  }
-
-  Attempt load(const std::string& path) {
-    sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM progress", -1, &stmt, nullptr);
+  // The file's rows into memory. Values this run set before the file could be read give way to
+  // the saved ones (they were made from a blank start); `overruled` counts them.
+  Attempt load(sqlite3* c, std::size_t* overruled) {
+    std::vector<Row> rows;
     std::size_t skipped = 0;
-    while (rc == SQLITE_OK) {
-      const int step = sqlite3_step(stmt);
-      if (step == SQLITE_DONE) break;
-      if (step != SQLITE_ROW) {
-        rc = step;
-        break;
-      }
-      const auto* k = static_cast<const char*>(sqlite3_column_blob(stmt, 0));
-      const std::string key(k ? k : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0)));
-      const int type = sqlite3_column_int(stmt, 1);
-      const int storage = sqlite3_column_type(stmt, 2);
-      Slot slot;
-      if (type == kTypeInt && storage == SQLITE_INTEGER) {
-        const sqlite3_int64 v = sqlite3_column_int64(stmt, 2);
-        if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) {
-          ++skipped;
-          continue;
-        }
-        slot.number = static_cast<std::int32_t>(v);
-      } else if (type == kTypeText && storage == SQLITE_TEXT) {
-        const auto* t = static_cast<const char*>(sqlite3_column_blob(stmt, 2));
-        slot.isString = true;
-        slot.text.assign(t ? t : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, 2)));
-      } else {
-        ++skipped;
-        continue;
-      }
-      values.insert_or_assign(key, std::move(slot));
+    const int rc = readRows(c, &rows, &skipped);
+    if (rc != SQLITE_OK) return failed(c, "cannot read the values", rc);
+    std::size_t replaced = 0;
+    for (Row& row : rows) {
+      auto [it, inserted] = values.try_emplace(std::move(row.key));
+      if (!inserted && it->second.dirty) ++replaced;
+      it->second = std::move(row.slot);
     }
-    sqlite3_finalize(stmt);
-    if (rc != SQLITE_OK) return {classify(rc), error("cannot read the values", rc)};
+    if (replaced > 0) std::erase_if(dirty, [](const Map::value_type* e) { return !e->second.dirty; });
+    if (overruled) *overruled = replaced;
     if (skipped > 0) {
       // Only a hand-edited file gets here (the table's checks forbid such rows). The keys
       // read as absent and the next write of each replaces the bad row.
@@ -391,69 +524,168 @@ struct Store::Impl {
     return {};
   }
 
+  // Reads the values from a file that cannot be opened for writing. Returns whether it could.
+  // While another program holds a lock it may be writing: only a reader that honours the lock
+  // is safe then.
+  bool readOnly(bool lockedOut) {
+    if (!nonEmptyFile(path)) return true;  // nothing saved yet
+    const Connect fallback = lockedOut                                ? Connect::ReadOnly
+                             : nonEmptyFile(withSuffix(file, "-wal")) ? Connect::Exclusive
+                                                                       : Connect::Immutable;
+    for (const Connect how : {Connect::ReadOnly, fallback}) {
+      sqlite3* c = nullptr;
+      if (connect(how, kStartupBusyMs, &c).outcome != Outcome::Ok) continue;
+      const bool read = load(c, nullptr).outcome == Outcome::Ok;
+      sqlite3_close_v2(c);
+      if (read) return true;
+    }
+    return false;
+  }
+
+  // Makes the file, then connects to it for writing.
+  Attempt attach(int busyMs) {
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    if (ec) {
+      return {Outcome::Unavailable, "cannot create the folder " + file.parent_path().string() + ": " + ec.message(),
+              SQLITE_CANTOPEN, ec.value()};
+    }
+    // Made here rather than by SQLite so it is never readable by others, not even briefly.
+    // O_CREAT without O_TRUNC: an existing file is left exactly as it is.
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0) {
+      const int err = errno;
+      // A folder or other odd thing under our name can be moved aside; missing rights cannot
+      // be fixed from here.
+      const bool odd = err == EISDIR || err == ELOOP || err == ENXIO;
+      return {odd ? Outcome::Damaged : Outcome::Unavailable, std::string("cannot open the file: ") + std::strerror(err),
+              SQLITE_CANTOPEN, err};
+    }
+    ::fchmod(fd, S_IRUSR | S_IWUSR);
+    ::close(fd);
+    Attempt a = connect(Connect::ReadWrite, busyMs, nullptr);
+    if (a.outcome != Outcome::Ok) return a;
+    restrictMode(path);
+    restrictMode(withSuffix(file, "-wal"));
+    restrictMode(withSuffix(file, "-shm"));
+    return a;
+  }
+
   // Renames the file and its journal files to "<name>.corrupt-<time>"; nothing is deleted and
   // no earlier copy is overwritten. Returns the new name, or "" when the move failed.
-  std::string moveAside(const std::filesystem::path& file, std::string* why) {
+  std::string moveAside(std::string* why) {
     const std::string base = withSuffix(file, ".corrupt-" + timestampNow());
     std::string dest = base;
     for (int n = 2; exists(dest) || exists(dest + "-wal") || exists(dest + "-shm") || exists(dest + "-journal");
          ++n) {
       dest = base + "-" + std::to_string(n);
     }
-    std::error_code ec;
-    std::filesystem::rename(file, dest, ec);
-    if (ec) {
-      *why = ec.message();
-      return {};
-    }
-    restrictMode(dest);
-    for (const char* journal : {"-wal", "-shm", "-journal"}) {
-      const std::string from = withSuffix(file, journal);
+    for (const char* part : {"", "-wal", "-shm", "-journal"}) {
+      const std::string from = withSuffix(file, part);
       if (!exists(from)) continue;
-      std::filesystem::rename(from, dest + journal, ec);
-      if (!ec) restrictMode(dest + journal);
+      if (::rename(from.c_str(), (dest + part).c_str()) != 0) {
+        if (*part == '\0' || *part == 'w') {  // the file itself or its log: nothing may be lost
+          *why = std::strerror(errno);
+          return {};
+        }
+        continue;
+      }
+      restrictMode(dest + part);
     }
     return dest;
   }
 
-  void open(const std::filesystem::path& file) {
-    const std::string path = file.string();
-    std::error_code ec;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    if (ec) {
-      report(LogLevel::Error, "progress store: cannot create the folder " + file.parent_path().string() +
-                                  " (" + ec.message() + "); progress is kept in memory only this run");
+  // After a file was set aside: a fresh one, which gets every value memory holds.
+  bool startFresh(const std::string& what, const std::string& dest) {
+    const Attempt fresh = attach(kStartupBusyMs);
+    if (fresh.outcome != Outcome::Ok) {
+      report(LogLevel::Error, what + "; moved it to " + dest + ", but a fresh store could not be made either (" +
+                                  cause(fresh) + "); progress is kept in memory and saved once that is fixed");
+      wait(true);
+      return false;
+    }
+    state = State::Saving;
+    for (auto& entry : values) markDirty(entry);
+    report(LogLevel::Error, what + "; moved it to " + dest + " and started a fresh store");
+    return true;
+  }
+
+  void wait(bool logged) {
+    close();
+    state = State::Waiting;
+    failing = failing || logged;
+    failedAt = Clock::now();
+  }
+
+  void open(StoreAccess access) {
+    // A write-ahead log without its database: SQLite would throw it away on opening, with
+    // whatever progress it holds. It goes aside with the rest, where a tool can still read it.
+    const std::string wal = withSuffix(file, "-wal");
+    if (nonEmptyFile(wal) && (!exists(path) || (isRegular(path) && !nonEmptyFile(path)))) {
+      std::string why;
+      const std::string dest = moveAside(&why);
+      if (dest.empty()) {
+        report(LogLevel::Error, "progress store " + path + ": found " + wal +
+                                    " without its database and could not move it aside (" + why +
+                                    "); nothing is saved this run, so nothing in it is lost. Move it away by hand");
+        state = State::Off;
+        return;
+      }
+      if (access == StoreAccess::ReadOnly) {
+        report(LogLevel::Error, "progress store " + path + ": found " + wal + " without its database; moved it to " +
+                                    dest + "-wal. This run reads no progress and keeps none");
+        state = State::Off;
+        return;
+      }
+      startFresh("progress store " + path + ": found " + wal + " without its database (it may hold progress a tool "
+                 "can rescue)", dest + "-wal");
       return;
     }
-    Attempt first = tryOpen(file);
-    if (first.outcome == Outcome::Ok) return;
+
+    if (access == StoreAccess::ReadOnly) {
+      state = State::Off;
+      const bool read = readOnly(false);
+      report(LogLevel::Warning, "progress store " + path + (read ? ": progress read" : ": progress could not be read") +
+                                    "; this run saves nothing, so its own progress will not be kept");
+      return;
+    }
+
+    Attempt first = attach(kStartupBusyMs);
+    if (first.outcome == Outcome::Ok) {
+      state = State::Saving;
+      first = load(db, nullptr);
+      if (first.outcome == Outcome::Ok) return;
+      close();
+      values.clear();
+    }
     if (first.outcome == Outcome::Unavailable) {
-      report(LogLevel::Error, "progress store " + path + " cannot be used (" + first.reason +
-                                  "); progress is kept in memory only this run. Close any other copy of the "
-                                  "game and check the folder's permissions");
+      unavailableAtStart(first);
       return;
     }
     std::string why;
-    const std::string dest = moveAside(file, &why);
+    const std::string dest = moveAside(&why);
     if (dest.empty()) {
       report(LogLevel::Error, "progress store " + path + " is unreadable (" + first.reason +
                                   ") and could not be moved aside (" + why +
                                   "); progress is kept in memory only this run");
+      state = State::Off;
       return;
     }
-    Attempt fresh = tryOpen(file);
-    if (fresh.outcome != Outcome::Ok) {
-      report(LogLevel::Error, "progress store " + path + " was unreadable (" + first.reason + "); moved it to " +
-                                  dest + ", but a fresh store could not be made either (" + fresh.reason +
-                                  "); progress is kept in memory only this run");
-      return;
-    }
-    report(LogLevel::Error, "progress store " + path + " was unreadable (" + first.reason + "); moved it to " +
-                                dest + " and started a fresh store");
+    startFresh("progress store " + path + " was unreadable (" + first.reason + ")", dest);
+  }
+
+  void unavailableAtStart(const Attempt& a) {
+    const int primary = a.code & 0xff;
+    known = readOnly(primary == SQLITE_BUSY || primary == SQLITE_LOCKED);
+    report(LogLevel::Error, "progress store " + path + " cannot be saved to: " + cause(a) + ". " +
+                                (known ? "Its progress was read; this run's"
+                                       : "Its progress could not be read either, so this run starts blank; its") +
+                                " progress is kept in memory and saved as soon as that is fixed");
+    wait(true);
   }
 
   void markDirty(Map::value_type& entry) {
-    if (!db || entry.second.dirty) return;
+    if (entry.second.dirty || (state != State::Saving && state != State::Waiting)) return;
     entry.second.dirty = true;
     dirty.push_back(&entry);
   }
@@ -464,8 +696,9 @@ struct Store::Impl {
     return rc == SQLITE_DONE || rc == SQLITE_ROW;
   }
 
-  bool writeDirty() {
-    if (!step(begin)) return false;
+  // One transaction of every dirty slot. Returns SQLite's code for the first failure.
+  int writeDirty() {
+    if (!step(begin)) return sqlite3_errcode(db);
     for (const Map::value_type* entry : dirty) {
       const std::string& key = entry->first;
       const Slot& slot = entry->second;
@@ -477,31 +710,79 @@ struct Store::Impl {
         sqlite3_bind_int(upsert, 2, kTypeInt);
         sqlite3_bind_int(upsert, 3, slot.number);
       }
-      if (!step(upsert)) return false;
+      if (!step(upsert)) return sqlite3_extended_errcode(db);
     }
-    return step(end);
+    if (!step(end)) return sqlite3_extended_errcode(db);
+    return SQLITE_OK;
   }
 
-  bool commit() {
-    if (!db || dirty.empty()) return true;
-    if (!writeDirty()) {
-      if (!commitFailing) {
-        report(LogLevel::Error, "progress store " + std::string(sqlite3_db_filename(db, "main")) +
-                                    ": saving failed (" + sqlite3_errmsg(db) + "); " + std::to_string(dirty.size()) +
-                                    " changed values are kept in memory and saved again at the next frame. Check "
-                                    "the free disk space");
-      }
-      commitFailing = true;
-      if (!sqlite3_get_autocommit(db)) step(rollback);
-      sqlite3_clear_bindings(upsert);
+  // Back to the file after a failure. Returns whether the store is saving again.
+  bool reconnect() {
+    const Attempt a = attach(0);
+    if (a.outcome == Outcome::Unavailable) {
+      failedAt = Clock::now();
       return false;
     }
+    if (a.outcome == Outcome::Damaged) {
+      std::string why;
+      const std::string dest = moveAside(&why);
+      if (dest.empty()) {
+        failedAt = Clock::now();
+        return false;
+      }
+      return startFresh("progress store " + path + " turned out damaged once it could be read (" + a.reason + ")", dest);
+    }
+    state = State::Saving;
+    if (!known) {
+      std::size_t overruled = 0;
+      if (load(db, &overruled).outcome != Outcome::Ok) {
+        wait(false);
+        return false;
+      }
+      known = true;
+      report(LogLevel::Info, "progress store " + path + " can be read again; its saved values are back" +
+                                 (overruled > 0 ? " (they replace " + std::to_string(overruled) +
+                                                      " values this run set before it could read them)"
+                                                : std::string()));
+    }
+    return true;
+  }
+
+  // `force`: try now, whatever the retry interval (sync, the last commit before closing).
+  bool commit(bool force, bool durable) {
+    if (state == State::Memory || state == State::Off) return state == State::Memory;
+    if (state == State::Waiting) {
+      if (dirty.empty() && !durable) return true;
+      if (!force && Clock::now() - failedAt < retryInterval) return false;
+      if (!reconnect()) return false;
+    }
+    if (dirty.empty() && !(durable && unsynced)) return true;
+    if (durable) step(syncFull);
+    int rc = SQLITE_OK;
+    if (!dirty.empty()) {
+      rc = writeDirty();
+    } else {
+      rc = sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    }
+    if (durable) step(syncNormal);
     sqlite3_clear_bindings(upsert);
+    if (rc != SQLITE_OK) {
+      const Attempt a{Outcome::Unavailable, errorText(db, "saving failed", rc), rc, sqlite3_system_errno(db)};
+      if (!sqlite3_get_autocommit(db)) step(rollback);
+      if (!failing) {
+        report(LogLevel::Error, "progress store " + path + ": saving failed: " + cause(a) + "; " +
+                                    std::to_string(dirty.size()) +
+                                    " changed values are kept in memory and saved again once that is fixed");
+      }
+      wait(true);
+      return false;
+    }
     for (Map::value_type* entry : dirty) entry->second.dirty = false;
     dirty.clear();
-    if (commitFailing) {
-      commitFailing = false;
-      report(LogLevel::Info, "progress store: saving works again");
+    unsynced = !durable;
+    if (failing) {
+      failing = false;
+      report(LogLevel::Info, "progress store " + path + ": saving works again");
     }
     return true;
   }
@@ -509,15 +790,18 @@ struct Store::Impl {
 
 Store::Store() : impl_(std::make_unique<Impl>()) {}
 
-Store::Store(const std::filesystem::path& file, Log* log) : impl_(std::make_unique<Impl>()), file_(file) {
+Store::Store(const std::filesystem::path& file, Log* log, StoreAccess access)
+    : impl_(std::make_unique<Impl>()), file_(file) {
   impl_->log = log;
+  impl_->file = file;
+  impl_->path = file.string();
   impl_->dirty.reserve(64);
-  impl_->open(file);
+  impl_->open(access);
 }
 
 Store::~Store() {
   // A normal exit keeps what the last frame wrote.
-  impl_->commit();
+  impl_->commit(true, false);
 }
 
 int Store::getInt(std::string_view key, int fallback) const {
@@ -565,9 +849,13 @@ void Store::setString(std::string_view key, std::string_view value) {
 
 bool Store::hasKey(std::string_view key) const { return impl_->values.find(key) != impl_->values.end(); }
 
-bool Store::commit() { return impl_->commit(); }
+bool Store::commit() { return impl_->commit(false, false); }
+
+bool Store::sync() { return impl_->commit(true, true); }
 
 bool Store::persistent() const { return impl_->db != nullptr; }
+
+void Store::setRetryInterval(std::chrono::steady_clock::duration interval) { impl_->retryInterval = interval; }
 
 std::vector<Store::Entry> Store::entries() const {
   std::vector<Entry> out;

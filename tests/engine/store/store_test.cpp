@@ -12,107 +12,12 @@
 #include <sstream>
 
 #include "engine/log/log.h"
+#include "tests/engine/store/store_fixture.h"
 
 namespace dm {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void writeBytes(const fs::path& p, const std::string& bytes) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
-std::string garbage(std::size_t n) {
-  std::string s(n, '\0');
-  for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i * 131 + 7) & 0xff);
-  return s;
-}
-
-// A raw connection to the store's file, as a tool or a test would open it.
-class RawDb {
- public:
-  explicit RawDb(const fs::path& file) { sqlite3_open(file.string().c_str(), &db_); }
-  ~RawDb() { sqlite3_close(db_); }
-  long long number(const std::string& sql) const {
-    sqlite3_stmt* s = nullptr;
-    long long v = -1;
-    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW) {
-      v = sqlite3_column_int64(s, 0);
-    }
-    sqlite3_finalize(s);
-    return v;
-  }
-  std::string text(const std::string& sql) const {
-    sqlite3_stmt* s = nullptr;
-    std::string v = "<error>";
-    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW) {
-      const unsigned char* t = sqlite3_column_text(s, 0);
-      v = t ? reinterpret_cast<const char*>(t) : "";
-    }
-    sqlite3_finalize(s);
-    return v;
-  }
-  int exec(const std::string& sql) { return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr); }
-
- private:
-  sqlite3* db_ = nullptr;
-};
-
-std::uint32_t bigEndian32(const std::string& b, std::size_t at) {
-  return (std::uint32_t(std::uint8_t(b[at])) << 24) | (std::uint32_t(std::uint8_t(b[at + 1])) << 16) |
-         (std::uint32_t(std::uint8_t(b[at + 2])) << 8) | std::uint32_t(std::uint8_t(b[at + 3]));
-}
-
-// Transactions in a write-ahead log: frames that carry a commit mark and belong to the
-// log's current generation (their salts match the header's).
-int walTransactions(const fs::path& wal) {
-  const std::string b = readBytes(wal);
-  if (b.size() < 32) return 0;
-  const std::uint32_t pageSize = bigEndian32(b, 8);
-  const std::uint32_t salt1 = bigEndian32(b, 16), salt2 = bigEndian32(b, 20);
-  int commits = 0;
-  for (std::size_t at = 32; at + 24 + pageSize <= b.size(); at += 24 + pageSize) {
-    if (bigEndian32(b, at + 8) != salt1 || bigEndian32(b, at + 12) != salt2) break;
-    if (bigEndian32(b, at + 4) != 0) ++commits;
-  }
-  return commits;
-}
-
-class StoreTest : public testing::Test {
- protected:
-  void SetUp() override {
-    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = info->name();
-    std::replace(name.begin(), name.end(), '/', '_');  // parameterised names hold a slash
-    dir_ = fs::temp_directory_path() / ("dm_store_" + name + "_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    file_ = dir_ / "progress.db";
-    log_.setEcho(false);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::vector<fs::path> movedAside() const {
-    std::vector<fs::path> found;
-    for (const auto& e : fs::directory_iterator(dir_)) {
-      if (e.path().filename().string().find(".corrupt-") != std::string::npos) found.push_back(e.path());
-    }
-    std::sort(found.begin(), found.end());
-    return found;
-  }
-
-  fs::path dir_;
-  fs::path file_;
-  Log log_;
-};
 
 // The contract every store keeps, on disk or not.
 void checkValueSemantics(Store& s) {
@@ -232,23 +137,31 @@ TEST_F(StoreTest, OneTransactionPerFrameAndNoneForAnIdleFrame) {
   EXPECT_EQ(raw.number("SELECT value FROM progress WHERE key = 'Key3'"), 41);
 }
 
-TEST_F(StoreTest, FailedCommitLogsOnceAndRetriesLater) {
+TEST_F(StoreTest, LockHeldByAnotherProgramIsNamedAndRetriedAtAnInterval) {
   Store s(file_, &log_);
   RawDb other(file_);
   ASSERT_EQ(other.exec("BEGIN IMMEDIATE"), SQLITE_OK);  // another writer holds the file
   s.setInt("Cash", 500);
   EXPECT_FALSE(s.commit());
   EXPECT_FALSE(s.commit());
-  EXPECT_EQ(log_.count("saving failed"), 1u);
-  EXPECT_EQ(log_.lines().size(), 1u);
+  ASSERT_EQ(log_.lines().size(), 1u);
+  const std::string& line = log_.lines()[0].text;
+  EXPECT_NE(line.find("saving failed"), std::string::npos) << line;
+  EXPECT_NE(line.find("holds a lock"), std::string::npos) << line;
+  EXPECT_EQ(line.find("disk"), std::string::npos) << line;
   EXPECT_EQ(s.getInt("Cash"), 500);
   ASSERT_EQ(other.exec("COMMIT"), SQLITE_OK);
 
+  // The lock is gone, but frames do not try again before the retry interval is up.
+  EXPECT_FALSE(s.commit());
+  EXPECT_EQ(other.number("SELECT count(*) FROM progress WHERE key = 'Cash'"), 0);
+  s.setRetryInterval(std::chrono::steady_clock::duration::zero());
   s.setInt("Stars2Level0", 3);
   EXPECT_TRUE(s.commit());
   EXPECT_EQ(other.number("SELECT value FROM progress WHERE key = 'Cash'"), 500);
   EXPECT_EQ(other.number("SELECT value FROM progress WHERE key = 'Stars2Level0'"), 3);
   EXPECT_TRUE(log_.contains("saving works again"));
+  EXPECT_EQ(errorLines(log_).size(), 1u);
 }
 
 TEST_F(StoreTest, KilledWriterLosesNoCommittedFrame) {
@@ -431,16 +344,41 @@ TEST_F(StoreTest, MissingFolderIsCreated) {
   EXPECT_TRUE(log_.lines().empty());
 }
 
-TEST_F(StoreTest, UnusableFolderFallsBackToMemory) {
+TEST_F(StoreTest, UnusableFolderFallsBackToMemoryAndSavesOnceItCanBeMade) {
   writeBytes(dir_ / "blocker", "a file where a folder should be");
-  Store s(dir_ / "blocker" / "sub" / "progress.db", &log_);
-  EXPECT_FALSE(s.persistent());
-  ASSERT_EQ(log_.lines().size(), 1u);
-  EXPECT_NE(log_.lines()[0].text.find("kept in memory only"), std::string::npos);
-  s.setInt("Cash", 10);
+  const fs::path file = dir_ / "blocker" / "sub" / "progress.db";
+  {
+    Store s(file, &log_);
+    s.setRetryInterval(std::chrono::steady_clock::duration::zero());
+    EXPECT_FALSE(s.persistent());
+    ASSERT_EQ(log_.lines().size(), 1u);
+    EXPECT_NE(log_.lines()[0].text.find("cannot create the folder"), std::string::npos) << log_.lines()[0].text;
+    EXPECT_NE(log_.lines()[0].text.find("kept in memory"), std::string::npos);
+    s.setInt("Cash", 10);
+    EXPECT_EQ(s.getInt("Cash"), 10);
+    EXPECT_FALSE(s.commit());
+    EXPECT_EQ(readBytes(dir_ / "blocker"), "a file where a folder should be");
+    fs::remove(dir_ / "blocker");
+    EXPECT_TRUE(s.commit());
+  }
+  Store s(file, &log_);
   EXPECT_EQ(s.getInt("Cash"), 10);
-  EXPECT_TRUE(s.commit());
-  EXPECT_EQ(readBytes(dir_ / "blocker"), "a file where a folder should be");
+}
+
+TEST_F(StoreTest, FolderUnderOurNameIsMovedAsideWithItsRights) {
+  fs::create_directories(file_);
+  writeBytes(file_ / "note.txt", "kept");
+  ::chmod(file_.c_str(), 0755);
+  {
+    Store s(file_, &log_);
+    EXPECT_TRUE(s.persistent());
+  }
+  const auto moved = movedAside();
+  ASSERT_EQ(moved.size(), 1u);
+  EXPECT_EQ(fs::status(moved[0]).permissions() & fs::perms::all,
+            fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                fs::perms::others_exec);
+  EXPECT_EQ(readBytes(moved[0] / "note.txt"), "kept");
 }
 
 }  // namespace
