@@ -204,6 +204,25 @@ int readInt(sqlite3* db, const char* sql, long long* out) {
   return rc;
 }
 
+// The integrity check reports a page it could not read as a finding ("unable to get the
+// page. error code=266"), not as a failure. Such a report says nothing about damage: returns
+// the first code in it that is not damage, or SQLITE_OK.
+int failedReading(const std::string& report) {
+  for (std::size_t at = report.find("error code"); at != std::string::npos; at = report.find("error code", at + 1)) {
+    std::size_t digits = at + 10;
+    while (digits < report.size() && (report[digits] == '=' || report[digits] == ' ')) ++digits;
+    int code = 0;
+    bool any = false;
+    for (; digits < report.size() && std::isdigit(static_cast<unsigned char>(report[digits])) && code < 1000000;
+         ++digits) {
+      code = code * 10 + (report[digits] - '0');
+      any = true;
+    }
+    if (any && classify(code) != Outcome::Damaged) return code;
+  }
+  return SQLITE_OK;
+}
+
 std::string errorText(sqlite3* db, const char* what, int rc) {
   std::string s = what;
   s += ": ";
@@ -350,6 +369,7 @@ struct Store::Impl {
   bool unsynced = false;  // commits since the last full sync
   Clock::time_point failedAt{};
   Clock::duration retryInterval = kRetryInterval;
+  Attempt writeFailure;  // how the last failed statement failed
 
   ~Impl() { close(); }
 
@@ -390,7 +410,9 @@ struct Store::Impl {
     if (!isFolder(folder)) return a.reason;
     if (err == EROFS) return "the disk holding " + folder + " is mounted read-only" + sqliteSays;
     if (!writable(folder)) return "the folder " + folder + " is read-only (check its owner and rights)" + sqliteSays;
-    std::string s = primary == SQLITE_IOERR ? "the disk reported an I/O error" : "the file cannot be used";
+    std::string s = primary == SQLITE_IOERR     ? "the disk reported an I/O error"
+                    : primary == SQLITE_CANTOPEN ? "the file cannot be opened"
+                                                 : "the file cannot be used";
     if (err != 0) {
       s += " (";
       s += std::strerror(err);
@@ -435,6 +457,8 @@ struct Store::Impl {
     if (rc == SQLITE_OK) rc = single(c, "PRAGMA integrity_check", &text);
     if (rc != SQLITE_OK) {
       a = failed(c, "cannot read the file", rc);
+    } else if (const int ioError = failedReading(text); ioError != SQLITE_OK) {
+      a = {Outcome::Unavailable, "cannot read the file: " + text, ioError, sqlite3_system_errno(c)};
     } else if (text != "ok") {
       a = {Outcome::Damaged, "integrity check failed: " + text};
     } else {
@@ -529,10 +553,9 @@ struct Store::Impl {
   // is safe then.
   bool readOnly(bool lockedOut) {
     if (!nonEmptyFile(path)) return true;  // nothing saved yet
-    const Connect fallback = lockedOut                                ? Connect::ReadOnly
-                             : nonEmptyFile(withSuffix(file, "-wal")) ? Connect::Exclusive
-                                                                       : Connect::Immutable;
+    const Connect fallback = nonEmptyFile(withSuffix(file, "-wal")) ? Connect::Exclusive : Connect::Immutable;
     for (const Connect how : {Connect::ReadOnly, fallback}) {
+      if (how == fallback && lockedOut) break;
       sqlite3* c = nullptr;
       if (connect(how, kStartupBusyMs, &c).outcome != Outcome::Ok) continue;
       const bool read = load(c, nullptr).outcome == Outcome::Ok;
@@ -690,15 +713,19 @@ struct Store::Impl {
     dirty.push_back(&entry);
   }
 
+  // Runs a prepared statement; a failure is kept in `writeFailure` as it was (later statements
+  // would overwrite SQLite's own record of it).
   bool step(sqlite3_stmt* stmt) {
     const int rc = sqlite3_step(stmt);
+    const bool ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
+    if (!ok) writeFailure = failed(db, "saving failed", sqlite3_extended_errcode(db));
     sqlite3_reset(stmt);
-    return rc == SQLITE_DONE || rc == SQLITE_ROW;
+    return ok;
   }
 
   // One transaction of every dirty slot. Returns SQLite's code for the first failure.
   int writeDirty() {
-    if (!step(begin)) return sqlite3_errcode(db);
+    if (!step(begin)) return writeFailure.code;
     for (const Map::value_type* entry : dirty) {
       const std::string& key = entry->first;
       const Slot& slot = entry->second;
@@ -710,9 +737,9 @@ struct Store::Impl {
         sqlite3_bind_int(upsert, 2, kTypeInt);
         sqlite3_bind_int(upsert, 3, slot.number);
       }
-      if (!step(upsert)) return sqlite3_extended_errcode(db);
+      if (!step(upsert)) return writeFailure.code;
     }
-    if (!step(end)) return sqlite3_extended_errcode(db);
+    if (!step(end)) return writeFailure.code;
     return SQLITE_OK;
   }
 
@@ -757,17 +784,17 @@ struct Store::Impl {
       if (!reconnect()) return false;
     }
     if (dirty.empty() && !(durable && unsynced)) return true;
-    if (durable) step(syncFull);
-    int rc = SQLITE_OK;
-    if (!dirty.empty()) {
+    int rc = durable && !step(syncFull) ? writeFailure.code : SQLITE_OK;
+    if (rc == SQLITE_OK && !dirty.empty()) {
       rc = writeDirty();
-    } else {
+    } else if (rc == SQLITE_OK) {
       rc = sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      if (rc != SQLITE_OK) writeFailure = failed(db, "saving failed", rc);
     }
+    const Attempt a = writeFailure;
     if (durable) step(syncNormal);
     sqlite3_clear_bindings(upsert);
     if (rc != SQLITE_OK) {
-      const Attempt a{Outcome::Unavailable, errorText(db, "saving failed", rc), rc, sqlite3_system_errno(db)};
       if (!sqlite3_get_autocommit(db)) step(rollback);
       if (!failing) {
         report(LogLevel::Error, "progress store " + path + ": saving failed: " + cause(a) + "; " +

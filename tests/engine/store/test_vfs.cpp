@@ -327,7 +327,6 @@ int TestVfs::enter(VfsOp op) {
     lastErrno_ = EIO;
     return failCodes[i];
   }
-  lastErrno_ = 0;
   return 0;
 }
 
