@@ -3,6 +3,7 @@
 // Short modes run with every ./test. The long modes are:
 //   DEADMILE_STORE_LONG=1 build/debug/tests/test_engine_store --gtest_filter='StorePower*:StoreFaults*'
 // (a longer mission, thousands of random cuts, and faults that last until cleared at every k).
+#include <array>
 #include <cstdlib>
 #include <functional>
 #include <iostream>
@@ -17,6 +18,10 @@ namespace dm {
 
 bool operator==(const Store::Entry& a, const Store::Entry& b) {
   return a.key == b.key && a.isString == b.isString && a.number == b.number && a.text == b.text;
+}
+
+void PrintTo(const Store::Entry& e, std::ostream* out) {
+  *out << e.key << '=' << (e.isString ? e.text : std::to_string(e.number));
 }
 
 namespace {
@@ -198,10 +203,11 @@ class StoreFaults : public StoreTest {
   }
 
   // Plays the mission with the fault armed; a lasting fault is cleared `lasting` frames after
-  // it first hit.
-  void play(TestVfs& vfs, int lasting, Log& log) {
+  // it first hit. `opened`: the calls it took to open the store.
+  void play(TestVfs& vfs, int lasting, Log& log, std::array<std::uint64_t, testing::kVfsOps>* opened = nullptr) {
     log.setEcho(false);
     Store s(file_, &log);
+    for (int op = 0; opened && op < testing::kVfsOps; ++op) (*opened)[op] = vfs.count(static_cast<VfsOp>(op));
     s.setRetryInterval(std::chrono::steady_clock::duration::zero());
     const std::uint64_t hits = vfs.faultsHit();
     int clearAt = -1;
@@ -217,12 +223,12 @@ class StoreFaults : public StoreTest {
 
 TEST_F(StoreFaults, EveryFailingCallIsOneEpisodeAndTheStoreEndsAsWithoutIt) {
   seed();
-  std::array<std::uint64_t, testing::kVfsOps> calls{};
+  std::array<std::uint64_t, testing::kVfsOps> calls{}, opening{};
   State reference;
   {
     TestVfs vfs;
     Log log;
-    play(vfs, 0, log);
+    play(vfs, 0, log, &opening);
     for (int op = 0; op < testing::kVfsOps; ++op) calls[op] = vfs.count(static_cast<VfsOp>(op));
     ASSERT_TRUE(log.lines().empty()) << log.lines()[0].text;
   }
@@ -235,7 +241,10 @@ TEST_F(StoreFaults, EveryFailingCallIsOneEpisodeAndTheStoreEndsAsWithoutIt) {
     for (const bool lasting : {false, true}) {
       if (lasting && !longMode() && op != static_cast<int>(VfsOp::Write) && op != static_cast<int>(VfsOp::Sync))
         continue;
-      for (std::uint64_t k = 1; k <= calls[op]; ++k) {
+      // A fault that lasts from the start leaves nothing to read: that run plays from a blank
+      // start, and the saved values win once they can be read (StoreOpen's lock_held), so it
+      // cannot end as a run without it. Lasting faults begin once the store is open.
+      for (std::uint64_t k = lasting ? opening[op] + 1 : 1; k <= calls[op]; ++k) {
         if (lasting && !longMode() && k % 7 != 1) continue;
         const std::string what = std::string(lasting ? "lasting " : "") + testing::vfsOpName(static_cast<VfsOp>(op)) +
                                  " fault at call " + std::to_string(k) + " of " + std::to_string(calls[op]);
