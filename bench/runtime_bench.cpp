@@ -1,8 +1,9 @@
 // The runtime's costs, side by side: the frame's overhead per component with an empty
 // every-frame hook, resuming a waiting routine, finding components by type (the world's
 // per-type lists against the scan of every component they replaced), and the progress
-// store's costs: a read from memory against the SQLite select it replaces, and the
-// end-of-frame commit of a busy frame (ten changed keys). Files live in a scratch folder
+// store's costs: a read from memory against the SQLite select it replaces, the end-of-frame
+// commit of a busy frame (ten changed keys), the same while another program holds the lock,
+// and a milestone's sync. Files live in a scratch folder
 // next to this program, on the same disk the game's data folder would use.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -90,6 +91,40 @@ void BM_CommitTenKeys(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CommitTenKeys)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
+
+// A frame's commit while another program holds the write lock: the frame must not wait on it.
+void BM_CommitWhileLockedElsewhere(benchmark::State& state) {
+  dm::Log log;
+  log.setEcho(false);
+  const fs::path file = benchFile("locked.db");
+  dm::Store store(file, &log);
+  fill(store);
+  sqlite3* other = nullptr;
+  sqlite3_open_v2(file.string().c_str(), &other, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  int frame = 0;
+  for (auto _ : state) {
+    store.setInt("DistanceCovered", ++frame);
+    if (store.commit()) state.SkipWithError("the commit went through a held lock");
+  }
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+}
+BENCHMARK(BM_CommitWhileLockedElsewhere)->Unit(benchmark::kMicrosecond);
+
+// A milestone (a purchase: cash and weapon) made durable with sync().
+void BM_SyncMilestone(benchmark::State& state) {
+  dm::Log log;
+  dm::Store store(benchFile("sync.db"), &log);
+  fill(store);
+  int frame = 0;
+  for (auto _ : state) {
+    store.setInt("Cash", ++frame);
+    store.setString("Rifle3", frame % 2 ? "unlocked" : "");
+    if (!store.sync()) state.SkipWithError("sync failed");
+  }
+}
+BENCHMARK(BM_SyncMilestone)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 
 
