@@ -49,6 +49,33 @@ void makeDiskFull(StoreOpen& t) {
 }
 void clearDiskFull(StoreOpen& t) { t.vfs->setDiskFull(false); }
 
+void makeDiskFullWithProgressInTheLog(StoreOpen& t) {
+  // Killed with the saved Marker only in the write-ahead log; then the disk filled up.
+  Log quiet;
+  quiet.setEcho(false);
+  {
+    Store s(t.file_, &quiet);
+    s.setInt("Marker", 1);
+  }
+  std::string db, wal;
+  {
+    Store s(t.file_, &quiet);
+    s.setInt("Marker", 4242);
+    ASSERT_TRUE(s.commit());
+    db = readBytes(t.file_);
+    wal = readBytes(journal(t, "-wal"));
+  }
+  writeBytes(t.file_, db);
+  writeBytes(journal(t, "-wal"), wal);
+  makeDiskFull(t);
+}
+
+void makeDiskFullWithoutAStore(StoreOpen& t) {
+  // A first run on a full disk: the empty file the store makes is not a damaged one.
+  fs::remove(t.file_);
+  makeDiskFull(t);
+}
+
 void makeReadOnlyFolder(StoreOpen& t) {
   t.player = std::make_unique<AsPlayer>();
   ::chmod(t.dir_.c_str(), 0555);
@@ -138,7 +165,7 @@ TEST_P(StoreOpen, OnlyDamageGoesAsideAndEverythingElseSavesOnceClear) {
   player.reset();
   vfs.reset();
   Store again(file_, &log_);
-  EXPECT_EQ(again.getInt("Marker"), asideExpected ? 0 : 4242);
+  EXPECT_EQ(again.getInt("Marker"), asideExpected || c.make == &makeDiskFullWithoutAStore ? 0 : 4242);
   EXPECT_EQ(again.getInt("After"), 7);
   EXPECT_EQ(errorLines(log_).size(), 1u);
   if (!walCopy.empty()) {
@@ -154,6 +181,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(OpenCase{"corrupt", &makeCorrupt, nullptr, false, "integrity check failed"},
                       OpenCase{"not_a_database", &makeNotADatabase, nullptr, false, "not a database"},
                       OpenCase{"disk_full", &makeDiskFull, &clearDiskFull, true, "the disk is full"},
+                      OpenCase{"disk_full_progress_in_the_log", &makeDiskFullWithProgressInTheLog, &clearDiskFull,
+                               true, "the disk is full"},
+                      OpenCase{"disk_full_no_store", &makeDiskFullWithoutAStore, &clearDiskFull, false,
+                               "the disk is full"},
                       OpenCase{"read_only_folder", &makeReadOnlyFolder, &clearReadOnlyFolder, true, "is read-only"},
                       OpenCase{"lock_held", &makeLockHeld, &clearLockHeld, false, "holds a lock"},
                       OpenCase{"wal_without_database", &makeWalOnly, nullptr, false, "without its database"},
