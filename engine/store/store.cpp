@@ -549,13 +549,13 @@ struct Store::Impl {
   }
 
   // Reads the values from a file that cannot be opened for writing. Returns whether it could.
-  // While another program holds a lock it may be writing: only a reader that honours the lock
-  // is safe then.
-  bool readOnly(bool lockedOut) {
+  // While another program may be writing (`shared`), only a reader that honours its locks is
+  // safe.
+  bool readOnly(bool shared) {
     if (!nonEmptyFile(path)) return true;  // nothing saved yet
     const Connect fallback = nonEmptyFile(withSuffix(file, "-wal")) ? Connect::Exclusive : Connect::Immutable;
     for (const Connect how : {Connect::ReadOnly, fallback}) {
-      if (how == fallback && lockedOut) break;
+      if (how == fallback && shared) break;
       sqlite3* c = nullptr;
       if (connect(how, kStartupBusyMs, &c).outcome != Outcome::Ok) continue;
       const bool read = load(c, nullptr).outcome == Outcome::Ok;
@@ -641,6 +641,16 @@ struct Store::Impl {
   }
 
   void open(StoreAccess access) {
+    // Another copy owns the folder and may be writing: read as a reader that honours its locks,
+    // and touch nothing.
+    if (access == StoreAccess::ReadOnly) {
+      state = State::Off;
+      const bool read = readOnly(true);
+      report(LogLevel::Warning, "progress store " + path + (read ? ": progress read" : ": progress could not be read") +
+                                    "; this run saves nothing, so its own progress will not be kept");
+      return;
+    }
+
     // A write-ahead log without its database: SQLite would throw it away on opening, with
     // whatever progress it holds. It goes aside with the rest, where a tool can still read it.
     const std::string wal = withSuffix(file, "-wal");
@@ -654,22 +664,8 @@ struct Store::Impl {
         state = State::Off;
         return;
       }
-      if (access == StoreAccess::ReadOnly) {
-        report(LogLevel::Error, "progress store " + path + ": found " + wal + " without its database; moved it to " +
-                                    dest + "-wal. This run reads no progress and keeps none");
-        state = State::Off;
-        return;
-      }
       startFresh("progress store " + path + ": found " + wal + " without its database (it may hold progress a tool "
                  "can rescue)", dest + "-wal");
-      return;
-    }
-
-    if (access == StoreAccess::ReadOnly) {
-      state = State::Off;
-      const bool read = readOnly(false);
-      report(LogLevel::Warning, "progress store " + path + (read ? ": progress read" : ": progress could not be read") +
-                                    "; this run saves nothing, so its own progress will not be kept");
       return;
     }
 
