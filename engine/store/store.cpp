@@ -410,9 +410,10 @@ struct Store::Impl {
     if (!isFolder(folder)) return a.reason;
     if (err == EROFS) return "the disk holding " + folder + " is mounted read-only" + sqliteSays;
     if (!writable(folder)) return "the folder " + folder + " is read-only (check its owner and rights)" + sqliteSays;
-    std::string s = primary == SQLITE_IOERR     ? "the disk reported an I/O error"
-                    : primary == SQLITE_CANTOPEN ? "the file cannot be opened"
-                                                 : "the file cannot be used";
+    std::string s = primary == SQLITE_IOERR      ? "the disk reported an I/O error"
+                    : primary == SQLITE_CANTOPEN  ? "the file cannot be opened"
+                    : primary == SQLITE_READONLY  ? "the file or its journal cannot be written"
+                                                  : "the file cannot be used";
     if (err != 0) {
       s += " (";
       s += std::strerror(err);

@@ -66,7 +66,8 @@ class TestVfs {
     std::vector<Pending> ops;
   };
   Shadow* shadowFor(const std::string& path) { return &shadows_[path]; }
-  void forget(const std::string& path) { shadows_.erase(path); }
+  // A deleted file has nothing pending. (The entry stays: an open handle may still point at it.)
+  void forget(const std::string& path) { shadows_[path].ops.clear(); }
   bool buffering() const { return buffering_; }
   bool diskFull() const { return diskFull_; }
   // Counts the operation; returns the SQLite code it must fail with, or 0.
