@@ -788,7 +788,8 @@ struct Store::Impl {
       rc = sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
       if (rc != SQLITE_OK) writeFailure = failed(db, "saving failed", rc);
     }
-    const Attempt a = writeFailure;
+    Attempt a;  // only a failure fills it: a frame that saves allocates nothing
+    if (rc != SQLITE_OK) a = std::move(writeFailure);
     if (durable) step(syncNormal);
     sqlite3_clear_bindings(upsert);
     if (rc != SQLITE_OK) {
