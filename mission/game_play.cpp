@@ -257,6 +257,9 @@ void GamePlay::LevelCompleted() {
     if (m == u) store().setInt(keys::kUnlockedLevel, u + 1);
     show(LevelCompleteDG, true, "LevelCompleteDG");
   }
+  // The stars, the bonus and the unlock are a milestone: make them survive a power cut now,
+  // not with the next frame's commit.
+  store().sync();
   for (int rate : kRateUsMissions)
     if (m == rate) show(RateUsDG, true, "RateUsDG");
   playOnce(levelcompleteSound);

@@ -157,6 +157,22 @@ TEST(GamePlayUnlock, ReplayingMissionZeroThreeTimesOpensOnlyMissionOne) {
   EXPECT_EQ(s.store().getInt("UnlockedLevel"), 1);
 }
 
+TEST(GamePlayUnlock, ACompletionIsOnDiskBeforeTheFrameEnds) {
+  // The stars, the bonus and the unlock must not wait for the frame's commit: a power cut or
+  // a kill right after the dialog shows would otherwise lose a finished mission.
+  TempDir dir;
+  MissionScene s(dir.path());
+  s.build();
+  s.game->StartGame();
+  s.store().setInt("Stars2Level0", 3);
+  s.game->LevelCompleted();
+  Log log;
+  log.setEcho(false);
+  Store saved(dir.path() / "progress.db", &log, StoreAccess::ReadOnly);
+  EXPECT_EQ(saved.getInt("UnlockedLevel"), 1);
+  EXPECT_EQ(saved.getInt("Stars2Level0"), 3);
+}
+
 TEST(GamePlayAnalytics, WithoutTheHooksAMissionEndsTheSameWay) {
   MissionScene s;
   s.build(/*withAnalytics=*/false);

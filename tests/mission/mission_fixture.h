@@ -23,6 +23,7 @@ inline constexpr int kBonus = 500;
 
 class MissionScene : public SceneTest {
  public:
+  using SceneTest::SceneTest;
   GamePlay* game = nullptr;
   TimeManager* idle = nullptr;
   // The scenes the dialogs can lead to; a test drops one to play a build without it.
