@@ -1,17 +1,44 @@
 #include "ads/interstitial.h"
 
+#include "ads/pelion_mediox_vorta.h"
 #include "engine/core/world.h"
 
 namespace dm::ads {
 
-void requestInterstitial(World& world) {
-  // No ad network yet: the request is noted and the caller carries on, exactly as it would
-  // when no interstitial is ready.
-  world.log().info("Interstitial requested");
+namespace {
+
+PelionMedioxVorta* theManager(World& world, const char* what) {
+  PelionMedioxVorta* m = PelionMedioxVorta::Instance.get();
+  if (!m)
+    world.errorOnce("ads.manager", std::string("ads: no ad manager in the run, so ") + what +
+                                       " shows nothing; build the ad objects into the scene");
+  return m;
 }
 
-void fullScreenAdShown(World& world, const Component& manager) { world.time().hold(kFullScreenAdHold, &manager); }
+}  // namespace
 
-void fullScreenAdClosed(World& world, const Component& manager) { world.time().release(kFullScreenAdHold, &manager); }
+void requestInterstitial(World& world) {
+  world.log().info("Interstitial requested");
+  if (PelionMedioxVorta* m = theManager(world, "the interstitial")) m->Call_PN_01_MX_Vorta_Interstitial();
+}
+
+void showMenuBanner(World& world) {
+  if (PelionMedioxVorta* m = theManager(world, "the banner")) m->Call_Banner();
+}
+
+void leaveMenusForMission(World& world) {
+  if (PelionMedioxVorta* m = theManager(world, "the interstitial")) {
+    m->Call_HideBanner();
+    m->Call_PN_01_MX_Vorta_Interstitial();
+  }
+}
+
+void rewardFromMissionSelection(World& world) {
+  if (PelionMedioxVorta* m = theManager(world, "the free-cash video")) m->Call_Rewarded();
+}
+
+void fullScreenAdShown(World& world, const Component& owner) { world.time().hold(kFullScreenAdHold, &owner); }
+
+void fullScreenAdClosed(World& world, const Component& owner) { world.time().release(kFullScreenAdHold, &owner); }
 
 }  // namespace dm::ads

@@ -1,7 +1,8 @@
-// The one call site through which missions ask for an interstitial ad (every ending and the
-// move to the next mission). Until the ad manager exists the request is only logged, as
-// "Interstitial requested"; the ad manager's interstitial call replaces the body, and no
-// caller changes. A shown full-screen ad stops game time through the hold below.
+// The call sites through which the rest of the game reaches the ad manager: the missions ask
+// for an interstitial at every ending and on the move to the next mission (logged as
+// "Interstitial requested"), and the menus show the banner, hide it on the way into a mission
+// and ask for the free-cash video. Without a manager in the run nothing shows (said once) and
+// the caller carries on. A shown full-screen ad stops game time through the hold below.
 #pragma once
 
 #include <string_view>
@@ -15,11 +16,18 @@ namespace dm::ads {
 
 void requestInterstitial(World& world);
 
-// While a full-screen ad covers the screen, game time holds. The ad manager owns the hold: it
-// outlives every scene, so a scene change under the ad does not lift it, and a manager that is
+// A screen with the main menu opens: the banner is requested.
+void showMenuBanner(World& world);
+// The main menu's way into a mission: the banner goes, then an interstitial.
+void leaveMenusForMission(World& world);
+// Mission selection's free-cash button: a rewarded video, 500 cash when watched to the end.
+void rewardFromMissionSelection(World& world);
+
+// While a full-screen ad covers the screen, game time holds. The ad screen owns the hold: it
+// outlives every scene, so a scene change under the ad does not lift it, and an owner that is
 // removed takes its hold with it.
 inline constexpr std::string_view kFullScreenAdHold = "ad";
-void fullScreenAdShown(World& world, const Component& manager);
-void fullScreenAdClosed(World& world, const Component& manager);
+void fullScreenAdShown(World& world, const Component& owner);
+void fullScreenAdClosed(World& world, const Component& owner);
 
 }  // namespace dm::ads

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ads/fire_base_handler.h"
+#include "content/ads/ad_objects.h"
 #include "content/props/street.h"
 #include "content/templates/player.h"
 #include "content/ui/ui_kit.h"
@@ -83,6 +84,8 @@ void buildGamePlayScene(World& w, const MissionTable& table) {
     hooks.add<FireBaseHandler>();
     hooks.keepAcrossScenes();
   }
+  // The endings ask for interstitials.
+  ensureAdObjects(w);
 
   // The controller comes first, so its set-up runs before anything that reads it.
   SceneObject& controller = w.create("GamePlay");

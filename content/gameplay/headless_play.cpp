@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "content/ads/ad_commands.h"
 #include "content/content.h"
 #include "content/ui/ui_kit.h"
 #include "engine/console/console.h"
@@ -83,6 +84,7 @@ std::string hudLine(World& w) {
 
 void registerConsoleCommands(Console& console) {
   World& w = console.world();
+  registerAdCommands(console);
 
   console.addCommand("mission", "mission INDEX", [&w, &console](const std::vector<std::string>& a) {
     if (a.size() != 1) return fail("usage: mission INDEX");

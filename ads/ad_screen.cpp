@@ -1,0 +1,79 @@
+#include "ads/ad_screen.h"
+
+#include <cmath>
+
+#include "engine/core/world.h"
+#include "engine/media/ui.h"
+#include "packages/adsdk/ad_networks.h"
+
+namespace dm {
+
+void AdScreen::onCreate() {
+  if (!instance) instance = this;
+  object().keepAcrossScenes();
+  if (SceneObject* p = panel.get()) p->setActive(false);
+  if (SceneObject* b = banner.get()) b->setActive(false);
+}
+
+void AdScreen::onFrame() {
+  adsdk::AdNetworks& net = adsdk::networks(world());
+  const adsdk::ShowingAd* ad = net.showing();
+  if (ad && !covering_) cover();
+  if (!ad && covering_) uncover();
+  if (ad) {
+    const int left = static_cast<int>(std::ceil(ad->remaining()));
+    if (left != secondsShown_) {
+      secondsShown_ = left;
+      if (Text* t = countdown.get()) t->text = std::to_string(left);
+    }
+  }
+  showBanner();
+}
+
+void AdScreen::cover() {
+  const adsdk::ShowingAd& ad = *adsdk::networks(world()).showing();
+  covering_ = true;
+  secondsShown_ = -1;
+  if (Text* t = network.get()) t->text = ad.network + (ad.testMode ? " (test ad)" : "");
+  if (Text* t = placement.get()) t->text = ad.placement;
+  if (SceneObject* p = panel.get())
+    p->setActive(true);
+  else
+    world().errorOnce("AdScreen.panel", "AdScreen: no panel; full-screen ads run unseen");
+  pauseGame();
+}
+
+void AdScreen::uncover() {
+  covering_ = false;
+  if (SceneObject* p = panel.get()) p->setActive(false);
+  resumeGame();
+}
+
+// The game under a full-screen ad: time stands still and the sound is off, and both come back
+// as they were.
+void AdScreen::pauseGame() {
+  scaleUnder_ = world().timeScale();
+  audioPausedUnder_ = world().audio().paused;
+  world().setTimeScale(0.0f);
+  world().audio().paused = true;
+}
+
+void AdScreen::resumeGame() {
+  world().setTimeScale(scaleUnder_);
+  world().audio().paused = audioPausedUnder_;
+}
+
+void AdScreen::showBanner() {
+  adsdk::AdNetworks& net = adsdk::networks(world());
+  const int now = net.mediox().bannerShown() ? 1 : (net.vorta().bannerShown() ? 2 : 0);
+  if (now == bannerShown_) return;
+  bannerShown_ = now;
+  if (SceneObject* b = banner.get()) b->setActive(now != 0);
+  if (Text* t = bannerText.get()) t->text = now == 1 ? "Mediox banner" : (now == 2 ? "Vorta banner \"bannerAds\"" : "");
+}
+
+void AdScreen::Close() { adsdk::networks(world()).close(); }
+
+void AdScreen::reflect(TypeBuilder<AdScreen>& t) { t.op("Close", &AdScreen::Close); }
+
+}  // namespace dm
