@@ -70,10 +70,10 @@ void Vorta::show(std::string_view placementId) {
     net_.world().log().warning("Vorta: show(\"" + std::string(placementId) + "\") before initialise; nothing shown");
     return;
   }
-  present(placementId, {});
+  present(placementId, {}, true);
 }
 
-void Vorta::present(std::string_view placementId, FinishCallback onFinish) {
+void Vorta::present(std::string_view placementId, FinishCallback onFinish, bool toListeners) {
   const std::string p(placementId);
   AdNetworks::Request request;
   request.ad.network = kVorta;
@@ -90,12 +90,18 @@ void Vorta::present(std::string_view placementId, FinishCallback onFinish) {
   } else {
     slot(p)->readyAt = kNever;  // on screen now; the SDK loads the next one when it closes
   }
-  request.opened = [this, p] { notifyListeners([&p](VortaListener& l) { l.onVortaAdsDidStart(p); }); };
-  request.closed = [this, p, onFinish = std::move(onFinish)](ShowResult result) {
+  // A content object's show is answered through its own callback only; the listeners hear
+  // the placements shown through show().
+  request.opened = [this, p, toListeners] {
+    if (toListeners) notifyListeners([&p](VortaListener& l) { l.onVortaAdsDidStart(p); });
+  };
+  request.closed = [this, p, toListeners, onFinish = std::move(onFinish)](ShowResult result) {
     if (Slot* s = slot(p); s && s->readyAt == kNever) s->readyAt = net_.now() + net_.config().find(kVorta, p)->after;
-    if (result == ShowResult::Failed)
-      notifyListeners([&p](VortaListener& l) { l.onVortaAdsDidError("placement \"" + p + "\" could not be shown"); });
-    notifyListeners([&p, result](VortaListener& l) { l.onVortaAdsDidFinish(p, result); });
+    if (toListeners) {
+      if (result == ShowResult::Failed)
+        notifyListeners([&p](VortaListener& l) { l.onVortaAdsDidError("placement \"" + p + "\" could not be shown"); });
+      notifyListeners([&p, result](VortaListener& l) { l.onVortaAdsDidFinish(p, result); });
+    }
     if (onFinish) onFinish(result);
   };
   net_.present(std::move(request));
@@ -122,7 +128,7 @@ bool Vorta::PlacementContent::isReady() const { return vorta_->isContentReady(pl
 
 void Vorta::PlacementContent::show(FinishCallback onFinish) const {
   if (!isAd_) return;
-  vorta_->present(placement_, std::move(onFinish));
+  vorta_->present(placement_, std::move(onFinish), false);
 }
 
 Vorta::PlacementContent Vorta::getPlacementContent(std::string_view placementId) {

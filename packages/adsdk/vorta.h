@@ -23,6 +23,9 @@ namespace dm::adsdk {
 
 class AdNetworks;
 
+// The listener hears of the placements shown through show(); a content object shown through
+// the placement-content interface answers through its own finish callback alone.
+//
 // The placement shown when none is named.
 inline constexpr const char* kVortaDefaultPlacement = "video";
 
@@ -103,7 +106,7 @@ class Vorta {
   Slot* slot(std::string_view placementId);
   const Slot* slot(std::string_view placementId) const;
   bool available(std::string_view placementId) const;  // loaded, filled and reachable
-  void present(std::string_view placementId, FinishCallback onFinish);
+  void present(std::string_view placementId, FinishCallback onFinish, bool toListeners);
   void notifyListeners(const std::function<void(VortaListener&)>& call);
 
   AdNetworks& net_;
