@@ -42,16 +42,19 @@ void AdNetworks::frame(float) {
   // The ad on screen counts down in real time: the game under it stands still.
   if (current_) {
     ShowingAd& ad = current_->ad;
-    if (!openedThisFrame_) ad.elapsed = std::min(ad.length, ad.elapsed + world_.clock().realFrameTime);
+    // (An ad opens after this, so the frame it opens in does not count.)
+    ad.elapsed = std::min(ad.length, ad.elapsed + world_.clock().realFrameTime);
+    // Frame times summed in floats fall a hair short of whole seconds; that hair is the end.
+    constexpr float kEndSlack = 1e-4f;
+    const bool atEnd = ad.elapsed + kEndSlack >= ad.length;
     if (closeAsked_)
-      endShowing(ad.elapsed >= ad.length ? ShowResult::Finished : ShowResult::Skipped);
-    else if (ad.plan == ShowResult::Finished && ad.elapsed >= ad.length)
+      endShowing(atEnd ? ShowResult::Finished : ShowResult::Skipped);
+    else if (ad.plan == ShowResult::Finished && atEnd)
       endShowing(ShowResult::Finished);
     else if (ad.plan == ShowResult::Skipped && ad.elapsed >= ad.length * 0.5f)  // the viewer gives up halfway
       endShowing(ShowResult::Skipped);
   }
   closeAsked_ = false;
-  openedThisFrame_ = false;
 
   if (!waiting_.empty()) {
     std::vector<Request> asked;
@@ -68,7 +71,6 @@ void AdNetworks::frame(float) {
         continue;
       }
       current_ = std::make_unique<Request>(std::move(r));
-      openedThisFrame_ = true;
       if (current_->opened) current_->opened();
     }
   }

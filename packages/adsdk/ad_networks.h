@@ -76,7 +76,6 @@ class AdNetworks : public Subsystem {
   std::unique_ptr<Request> current_;
   std::vector<Request> waiting_;  // asked for this frame, opened at the next boundary
   bool closeAsked_ = false;
-  bool openedThisFrame_ = false;
 };
 
 // The world's two networks (made on first use).
