@@ -92,6 +92,9 @@ void AdCalls::reviveFinished(adsdk::ShowResult result) {
 bool AdCalls::AdAvailability() { return adsdk::vorta(world()).isContentReady(kRewardedVideo); }
 
 void AdCalls::reflect(TypeBuilder<AdCalls>& t) {
+  t.field("gameId", &AdCalls::gameId);
+  t.field("testMode", &AdCalls::testMode);
+  t.field("noVideo", &AdCalls::noVideo);
   t.op("VortaInterstitial", &AdCalls::VortaInterstitial);
   t.op("RewardedVideo", &AdCalls::RewardedVideo);
   t.op("ReviveVideo", &AdCalls::ReviveVideo);

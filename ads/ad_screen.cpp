@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ads/interstitial.h"
 #include "engine/core/world.h"
 #include "engine/media/ui.h"
 #include "packages/adsdk/ad_networks.h"
@@ -49,17 +50,16 @@ void AdScreen::uncover() {
   resumeGame();
 }
 
-// The game under a full-screen ad: time stands still and the sound is off, and both come back
-// as they were.
+// The game under a full-screen ad: time holds and the sound is off, and both come back as they
+// were (an ending's own hold, or the pause dialog's muted sound, stay).
 void AdScreen::pauseGame() {
-  scaleUnder_ = world().timeScale();
   audioPausedUnder_ = world().audio().paused;
-  world().setTimeScale(0.0f);
+  ads::fullScreenAdShown(world(), *this);
   world().audio().paused = true;
 }
 
 void AdScreen::resumeGame() {
-  world().setTimeScale(scaleUnder_);
+  ads::fullScreenAdClosed(world(), *this);
   world().audio().paused = audioPausedUnder_;
 }
 
@@ -74,6 +74,14 @@ void AdScreen::showBanner() {
 
 void AdScreen::Close() { adsdk::networks(world()).close(); }
 
-void AdScreen::reflect(TypeBuilder<AdScreen>& t) { t.op("Close", &AdScreen::Close); }
+void AdScreen::reflect(TypeBuilder<AdScreen>& t) {
+  t.field("panel", &AdScreen::panel);
+  t.field("network", &AdScreen::network);
+  t.field("placement", &AdScreen::placement);
+  t.field("countdown", &AdScreen::countdown);
+  t.field("banner", &AdScreen::banner);
+  t.field("bannerText", &AdScreen::bannerText);
+  t.op("Close", &AdScreen::Close);
+}
 
 }  // namespace dm

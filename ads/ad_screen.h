@@ -43,7 +43,6 @@ class AdScreen : public Component {
 
   bool covering_ = false;
   int secondsShown_ = -1;  // the countdown's text changes only when its number does
-  float scaleUnder_ = 1.0f;
   bool audioPausedUnder_ = false;
   int bannerShown_ = -1;  // 0 none, 1 mediation, 2 Vorta; -1 not drawn yet
 };

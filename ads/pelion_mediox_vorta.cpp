@@ -338,6 +338,12 @@ void PelionMedioxVorta::BannerAdScreenDismissedEvent() { note("BannerAdScreenDis
 void PelionMedioxVorta::BannerAdLeftApplicationEvent() { note("BannerAdLeftApplicationEvent"); }
 
 void PelionMedioxVorta::reflect(TypeBuilder<PelionMedioxVorta>& t) {
+  t.field("AcceptGDPRPVCOnAwake", &PelionMedioxVorta::AcceptGDPRPVCOnAwake);
+  t.field("VortaAdsId_And", &PelionMedioxVorta::VortaAdsId_And);
+  t.field("useVortaAdsTestMode", &PelionMedioxVorta::useVortaAdsTestMode);
+  t.field("medioxID", &PelionMedioxVorta::medioxID);
+  t.field("isMX_BannerLoaded", &PelionMedioxVorta::isMX_BannerLoaded);
+  t.field("statusLabel", &PelionMedioxVorta::statusLabel);
   t.op("Call_PN_01_MX_Vorta_Interstitial", &PelionMedioxVorta::Call_PN_01_MX_Vorta_Interstitial);
   t.op("Call_Vorta_PN_02_MX_Interstitial", &PelionMedioxVorta::Call_Vorta_PN_02_MX_Interstitial);
   t.op("Call_PN_02_Vorta_MX_Interstitial", &PelionMedioxVorta::Call_PN_02_Vorta_MX_Interstitial);

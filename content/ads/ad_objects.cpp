@@ -5,6 +5,7 @@
 #include "ads/ad_calls.h"
 #include "ads/ad_screen.h"
 #include "ads/pelion_mediox_vorta.h"
+#include "content/ui/ui_kit.h"
 #include "engine/core/world.h"
 #include "engine/media/ui.h"
 
@@ -17,28 +18,12 @@ constexpr const char* kVortaGameId = "4821937";
 constexpr const char* kMedioxAppKey = "1c8a7e5dd";
 // Above every screen of the game: an ad covers dialogs, the HUD and the touch controls.
 constexpr int kAdCanvasOrder = 100;
-constexpr float kBannerHeight = 50.0f;  // the standard banner, in reference pixels
+// The standard 320 x 50 banner, twice over on the 1280 x 720 reference screen.
+constexpr float kBannerWidth = 640.0f;
+constexpr float kBannerHeight = 100.0f;
 const glm::vec4 kAdBackdrop{0.02f, 0.02f, 0.03f, 1.0f};
 const glm::vec4 kBannerColour{0.95f, 0.95f, 0.92f, 1.0f};
-const glm::vec4 kCloseColour{0.25f, 0.25f, 0.28f, 1.0f};
 const glm::vec4 kDark{0.1f, 0.1f, 0.1f, 1.0f};
-
-UiRect& place(SceneObject& o, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 offset, glm::vec2 size) {
-  auto& r = o.add<UiRect>();
-  r.anchorMin = anchorMin;
-  r.anchorMax = anchorMax;
-  r.offset = offset;
-  r.size = size;
-  return r;
-}
-
-Text& label(World& w, const std::string& name, SceneObject& parent, glm::vec2 anchor, glm::vec2 offset, float size) {
-  SceneObject& o = w.create(name, &parent);
-  place(o, anchor, anchor, offset, {900.0f, size + 12.0f});
-  auto& t = o.add<Text>();
-  t.fontSize = size;
-  return t;
-}
 
 void buildManager(World& w) {
   SceneObject& o = w.create(kAdManagerObject);
@@ -57,9 +42,10 @@ void buildAdCalls(World& w) {
   calls.gameId = kVortaGameId;
   calls.testMode = false;
   SceneObject& panel = w.create("noVideo", &o);
-  place(panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {520.0f, 120.0f});
-  panel.add<Image>().color = kDark;
-  label(w, "noVideoText", panel, {0.5f, 0.5f}, {0.0f, 0.0f}, 30.0f).text = "No video available right now";
+  ui::rect(panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {520.0f, 120.0f});
+  panel.add<Image>().color = ui::kPanel;
+  ui::text(w, "noVideoText", panel, "No video available right now", {0.5f, 0.5f}, {0.0f, 0.0f}, {500.0f, 60.0f}, 30.0f)
+      .color = ui::kGold;
   panel.setActive(false);
   calls.noVideo = &panel;
 }
@@ -70,25 +56,23 @@ void buildAdScreen(World& w) {
   root.add<Canvas>().sortOrder = kAdCanvasOrder;
   auto& screen = root.add<AdScreen>();
 
-  SceneObject& panel = w.create("AdPanel", &root);
-  place(panel, {0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {0.0f, 0.0f});
-  panel.add<Image>().color = kAdBackdrop;  // takes every press: nothing under the ad is reachable
+  // The backdrop takes every press: nothing under the ad is reachable.
+  SceneObject& panel = ui::fullScreen(w, "AdPanel", root, kAdBackdrop);
   screen.panel = &panel;
-  screen.network = &label(w, "AdPanelNetwork", panel, {0.5f, 0.4f}, {0.0f, 0.0f}, 56.0f);
-  screen.placement = &label(w, "AdPanelPlacement", panel, {0.5f, 0.52f}, {0.0f, 0.0f}, 30.0f);
-  screen.countdown = &label(w, "AdPanelCountdown", panel, {0.5f, 0.64f}, {0.0f, 0.0f}, 40.0f);
-  SceneObject& close = w.create("AdPanelClose", &panel);
-  place(close, {1.0f, 0.0f}, {1.0f, 0.0f}, {-60.0f, 60.0f}, {72.0f, 72.0f});
-  close.add<Image>().color = kCloseColour;
-  auto& button = close.add<Button>();
-  button.label = "X";
-  button.onClick.bind(screen, "Close");
-  label(w, "AdPanelCloseLabel", close, {0.5f, 0.5f}, {0.0f, 0.0f}, 36.0f).text = "X";
+  const glm::vec2 line{900.0f, 70.0f};
+  screen.network = &ui::text(w, "AdPanelNetwork", panel, "", {0.5f, 0.4f}, {0.0f, 0.0f}, line, 56.0f);
+  screen.placement = &ui::text(w, "AdPanelPlacement", panel, "", {0.5f, 0.52f}, {0.0f, 0.0f}, line, 30.0f);
+  screen.countdown = &ui::text(w, "AdPanelCountdown", panel, "", {0.5f, 0.64f}, {0.0f, 0.0f}, line, 40.0f);
+  ui::button(w, "AdPanelClose", panel, "X", {1.0f, 0.0f}, {-60.0f, 60.0f}, {72.0f, 72.0f}).onClick.bind(screen, "Close");
 
   SceneObject& banner = w.create("AdBanner", &root);
-  place(banner, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, kBannerHeight * 0.5f}, {1280.0f * 0.5f, kBannerHeight});
-  banner.add<Image>().color = kBannerColour;
-  Text& bannerText = label(w, "AdBannerText", banner, {0.5f, 0.5f}, {0.0f, 0.0f}, 24.0f);
+  ui::rect(banner, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, kBannerHeight * 0.5f}, {kBannerWidth, kBannerHeight});
+  // The simulated banner opens no store page, so a press on it reaches the screen underneath.
+  auto& strip = banner.add<Image>();
+  strip.color = kBannerColour;
+  strip.raycastTarget = false;
+  Text& bannerText =
+      ui::text(w, "AdBannerText", banner, "", {0.5f, 0.5f}, {0.0f, 0.0f}, {kBannerWidth, kBannerHeight}, 24.0f);
   bannerText.color = kDark;
   screen.banner = &banner;
   screen.bannerText = &bannerText;

@@ -39,11 +39,11 @@ TEST(AdCallsInterstitial, TheWaitStandsStillWhileTheGameIsPausedAndGivesUpInAMis
   s.build();
   s.ready(kVorta, "video", false);
   s.calls->VortaInterstitial();
-  s.world().setTimeScale(0.0f);
+  s.world().time().hold("pause");
   s.ready(kVorta, "video", true);
   s.seconds(2.0);
   EXPECT_EQ(s.onScreen(), "none");  // game time stood still: no second test yet
-  s.world().setTimeScale(1.0f);
+  s.world().time().release("pause");
   s.seconds(0.3);
   EXPECT_EQ(s.onScreen(), "Vorta video");
   s.watchToEnd();
@@ -68,10 +68,10 @@ TEST(AdCallsRevive, NoVideoPanelStaysTwoGameSecondsEvenThroughAPause) {
   EXPECT_FALSE(s.calls->AdAvailability());
   s.calls->ReviveVideo();
   EXPECT_TRUE(s.shown("noVideo"));
-  s.world().setTimeScale(0.0f);
+  s.world().time().hold("pause");
   s.seconds(5.0);
   EXPECT_TRUE(s.shown("noVideo"));
-  s.world().setTimeScale(1.0f);
+  s.world().time().release("pause");
   s.seconds(1.9);
   EXPECT_TRUE(s.shown("noVideo"));
   s.seconds(0.2);
@@ -121,14 +121,16 @@ TEST(AdCallsLifetime, ALaterCopyRemovesItselfAndTheFirstOutlivesTheScene) {
 
 TEST(AdScreenPanel, NamesNetworkAndPlacementCountsDownAndHoldsTheGameWhereItWas) {
   struct Case {
-    float scaleUnder;
+    bool endingHeld;  // a mission's ending leaves the game stopped; the ad must not start it again
+    float running;
     bool audioPausedUnder;
+    float scaleUnder;
   };
-  // A mission's ending leaves the game stopped; the ad must not start it again.
-  for (const Case c : {Case{1.0f, false}, Case{0.0f, false}, Case{0.5f, true}}) {
+  for (const Case c : {Case{false, 1.0f, false, 1.0f}, Case{true, 1.0f, false, 0.0f}, Case{false, 0.5f, true, 0.5f}}) {
     AdScene s;
     s.build();
-    s.world().setTimeScale(c.scaleUnder);
+    if (c.endingHeld) s.world().time().hold("ending");
+    s.world().time().setRunning(c.running);
     s.world().audio().paused = c.audioPausedUnder;
     s.manager->Call_PN_01_MX_Vorta_Interstitial();
     s.frames(1);

@@ -2,6 +2,7 @@
 // and what pays, the banner rule, one manager per run, and the mediation handlers' log lines.
 #include <gtest/gtest.h>
 
+#include "ads/interstitial.h"
 #include "tests/ads/ad_fixture.h"
 
 namespace dm::test {
@@ -121,7 +122,9 @@ TEST(AdManagerInterstitials, EachVariantTriesItsNetworksInItsOwnOrder) {
       EXPECT_EQ(s.onScreen(), want) << v.name << " vorta " << f.vorta << " mediox " << f.mediox;
       const std::size_t reports = s.logged("Analytics: InterstetialEvent(");
       EXPECT_EQ(reports, v.reports && want != "none" ? 1u : 0u) << v.name;
-      if (reports) EXPECT_EQ(s.logged("Analytics: InterstetialEvent(" + want.substr(0, want.find(' ')) + ")"), 1u);
+      if (reports) {
+        EXPECT_EQ(s.logged("Analytics: InterstetialEvent(" + want.substr(0, want.find(' ')) + ")"), 1u);
+      }
     }
   }
 }
@@ -278,6 +281,38 @@ TEST(AdManagerBanner, VortaStandsInOnlyAfterAMediationBannerFailed) {
   s.manager->Call_HideBanner();
   s.manager->Call_Banner();
   EXPECT_FALSE(s.net().vorta().bannerShown());
+}
+
+// --- The call sites of the menus and the missions -----------------------------------------------
+
+TEST(AdCallSites, MenusBannerGoesOnTheWayIntoAMissionThenAnInterstitialAndSelectionsRewardPays) {
+  AdScene s;
+  s.build();
+  s.frames(1);
+  ads::showMenuBanner(s.world());
+  s.frames(1);
+  EXPECT_TRUE(s.net().mediox().bannerShown());
+  ads::leaveMenusForMission(s.world());
+  EXPECT_FALSE(s.net().mediox().bannerShown());
+  s.frames(1);
+  EXPECT_EQ(s.onScreen(), "Vorta video");
+  EXPECT_EQ(s.logged("Analytics: InterstetialEvent(Vorta)"), 1u);
+  s.watchToEnd();
+  ads::rewardFromMissionSelection(s.world());
+  s.watchToEnd();
+  EXPECT_EQ(s.cash(), 500);
+}
+
+TEST(AdCallSites, WithoutAManagerAnEndingSaysSoOnceAndCarriesOn) {
+  SceneTest s;
+  s.world().log().setEcho(false);
+  ads::requestInterstitial(s.world());
+  ads::requestInterstitial(s.world());
+  ads::showMenuBanner(s.world());
+  s.frames(1);
+  EXPECT_EQ(s.world().log().count("Interstitial requested"), 2u);
+  EXPECT_EQ(s.world().log().count("no ad manager in the run"), 1u);
+  EXPECT_EQ(adsdk::networks(s.world()).showing(), nullptr);
 }
 
 // --- Delivery -----------------------------------------------------------------------------------
