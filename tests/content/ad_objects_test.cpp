@@ -14,13 +14,20 @@
 namespace dm::content {
 namespace {
 
-TEST(AdObjects, OneOfEachServesTheRunAcrossReloadsOfTheMissionScreen) {
+// The game's content in a quiet world, on the mission screen after its first frame.
+std::unique_ptr<World> missionScreen() {
   WorldOptions options;
   options.echoLog = false;
-  World w(options);
-  registerContent(w);
-  w.loadSceneNow("GamePlay");
-  w.step(1.0f / 60.0f);
+  auto w = std::make_unique<World>(options);
+  registerContent(*w);
+  w->loadSceneNow("GamePlay");
+  w->step(1.0f / 60.0f);
+  return w;
+}
+
+TEST(AdObjects, OneOfEachServesTheRunAcrossReloadsOfTheMissionScreen) {
+  auto world = missionScreen();
+  World& w = *world;
   PelionMedioxVorta* manager = PelionMedioxVorta::Instance.get();
   ASSERT_NE(manager, nullptr);
   w.loadSceneNow("GamePlay");
@@ -39,12 +46,8 @@ TEST(AdObjects, OneOfEachServesTheRunAcrossReloadsOfTheMissionScreen) {
 }
 
 TEST(AdObjects, TheFullScreenAdCoversTheEndingsDialogAndItsButtons) {
-  WorldOptions options;
-  options.echoLog = false;
-  World w(options);
-  registerContent(w);
-  w.loadSceneNow("GamePlay");
-  w.step(1.0f / 60.0f);
+  auto world = missionScreen();
+  World& w = *world;
   GamePlay::instance->LevelFailed_Died();
   w.step(1.0f / 60.0f);
   ASSERT_TRUE(w.findAny("AdPanel")->activeInHierarchy());
