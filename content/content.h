@@ -20,8 +20,8 @@ void registerContent(World& world, const std::filesystem::path& dataDir = {});
 // /proc/self/exe). Empty when the executable's own path cannot be found.
 std::filesystem::path dataDir();
 
-// The game's console commands (mission, dialogs, hud, analytics, expect); see
-// content/gameplay/headless_play.h.
+// The game's console commands (mission, dialogs, hud, analytics, expect, ads); see
+// content/gameplay/headless_play.h and content/ads/ad_commands.h.
 void registerConsoleCommands(Console& console);
 
 // Headless play without a script: plays mission 1 and prints the HUD's counters each second
