@@ -18,12 +18,12 @@ class AdScreen : public Component {
  public:
   static inline Ref<AdScreen> instance;
 
-  ObjectRef panel;
-  Ref<Text> network;
-  Ref<Text> placement;
-  Ref<Text> countdown;
-  ObjectRef banner;
-  Ref<Text> bannerText;
+  ObjectRef AdPanel;
+  Ref<Text> AdPanelNetwork;
+  Ref<Text> AdPanelPlacement;
+  Ref<Text> AdPanelCountdown;
+  ObjectRef AdBanner;
+  Ref<Text> AdBannerText;
 
   void onCreate() override;
   void onFrame() override;

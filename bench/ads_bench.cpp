@@ -23,9 +23,9 @@ struct AdWorld {
       world.create("AdCalls").add<dm::AdCalls>().gameId = "bench";
       dm::SceneObject& s = world.create("AdScreen");
       auto& screen = s.add<dm::AdScreen>();
-      screen.panel = &world.create("AdPanel", &s);
-      screen.countdown = &world.create("AdPanelCountdown", screen.panel.get()).add<dm::Text>();
-      screen.banner = &world.create("AdBanner", &s);
+      screen.AdPanel = &world.create("AdPanel", &s);
+      screen.AdPanelCountdown = &world.create("AdPanelCountdown", screen.AdPanel.get()).add<dm::Text>();
+      screen.AdBanner = &world.create("AdBanner", &s);
     }
     world.step(kFrame);
     world.step(kFrame);

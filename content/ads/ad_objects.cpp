@@ -58,11 +58,11 @@ void buildAdScreen(World& w) {
 
   // The backdrop takes every press: nothing under the ad is reachable.
   SceneObject& panel = ui::fullScreen(w, "AdPanel", root, kAdBackdrop);
-  screen.panel = &panel;
+  screen.AdPanel = &panel;
   const glm::vec2 line{900.0f, 70.0f};
-  screen.network = &ui::text(w, "AdPanelNetwork", panel, "", {0.5f, 0.4f}, {0.0f, 0.0f}, line, 56.0f);
-  screen.placement = &ui::text(w, "AdPanelPlacement", panel, "", {0.5f, 0.52f}, {0.0f, 0.0f}, line, 30.0f);
-  screen.countdown = &ui::text(w, "AdPanelCountdown", panel, "", {0.5f, 0.64f}, {0.0f, 0.0f}, line, 40.0f);
+  screen.AdPanelNetwork = &ui::text(w, "AdPanelNetwork", panel, "", {0.5f, 0.4f}, {0.0f, 0.0f}, line, 56.0f);
+  screen.AdPanelPlacement = &ui::text(w, "AdPanelPlacement", panel, "", {0.5f, 0.52f}, {0.0f, 0.0f}, line, 30.0f);
+  screen.AdPanelCountdown = &ui::text(w, "AdPanelCountdown", panel, "", {0.5f, 0.64f}, {0.0f, 0.0f}, line, 40.0f);
   ui::button(w, "AdPanelClose", panel, "X", {1.0f, 0.0f}, {-60.0f, 60.0f}, {72.0f, 72.0f}).onClick.bind(screen, "Close");
 
   SceneObject& banner = w.create("AdBanner", &root);
@@ -74,8 +74,8 @@ void buildAdScreen(World& w) {
   Text& bannerText =
       ui::text(w, "AdBannerText", banner, "", {0.5f, 0.5f}, {0.0f, 0.0f}, {kBannerWidth, kBannerHeight}, 24.0f);
   bannerText.color = kDark;
-  screen.banner = &banner;
-  screen.bannerText = &bannerText;
+  screen.AdBanner = &banner;
+  screen.AdBannerText = &bannerText;
 }
 
 }  // namespace

@@ -151,17 +151,23 @@ TEST(AdScreenPanel, NamesNetworkAndPlacementCountsDownAndHoldsTheGameWhereItWas)
 }
 
 TEST(AdScreenPanel, ClosingARewardedVideoBeforeItsEndIsASkipAndPaysNothing) {
-  for (const char* network : {kVorta, kMediox}) {
-    AdScene s;
-    s.build();
-    s.frames(1);
-    s.ready(kVorta, "rewardedVideo", network == kMediox ? false : true);
-    s.manager->Call_Rewarded();
-    s.seconds(1.0);
-    s.screen->Close();
-    s.frames(1);
-    EXPECT_FALSE(s.shown("AdPanel")) << network;
-    EXPECT_EQ(s.cash(), 0) << network;
+  // Closed by its button, or by the back key.
+  for (bool backKey : {false, true}) {
+    for (const char* network : {kVorta, kMediox}) {
+      AdScene s;
+      s.build();
+      s.frames(1);
+      s.ready(kVorta, "rewardedVideo", network == kMediox ? false : true);
+      s.manager->Call_Rewarded();
+      s.seconds(1.0);
+      if (backKey)
+        s.world().controls().press("Back");
+      else
+        s.screen->Close();
+      s.frames(2);
+      EXPECT_FALSE(s.shown("AdPanel")) << network << " back key " << backKey;
+      EXPECT_EQ(s.cash(), 0) << network << " back key " << backKey;
+    }
   }
 }
 

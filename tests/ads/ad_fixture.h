@@ -49,12 +49,12 @@ class AdScene : public SceneTest {
 
       SceneObject& s = make("AdScreen");
       screen = &s.add<AdScreen>();
-      screen->panel = &make("AdPanel", &s);
-      screen->network = &make("AdPanelNetwork", screen->panel.get()).add<Text>();
-      screen->placement = &make("AdPanelPlacement", screen->panel.get()).add<Text>();
-      screen->countdown = &make("AdPanelCountdown", screen->panel.get()).add<Text>();
-      screen->banner = &make("AdBanner", &s);
-      screen->bannerText = &make("AdBannerText", screen->banner.get()).add<Text>();
+      screen->AdPanel = &make("AdPanel", &s);
+      screen->AdPanelNetwork = &make("AdPanelNetwork", screen->AdPanel.get()).add<Text>();
+      screen->AdPanelPlacement = &make("AdPanelPlacement", screen->AdPanel.get()).add<Text>();
+      screen->AdPanelCountdown = &make("AdPanelCountdown", screen->AdPanel.get()).add<Text>();
+      screen->AdBanner = &make("AdBanner", &s);
+      screen->AdBannerText = &make("AdBannerText", screen->AdBanner.get()).add<Text>();
     }
     frames(1);
   }
