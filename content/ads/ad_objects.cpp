@@ -60,6 +60,7 @@ void buildAdScreen(World& w) {
   SceneObject& panel = ui::fullScreen(w, "AdPanel", root, kAdBackdrop);
   screen.AdPanel = &panel;
   const glm::vec2 line{900.0f, 70.0f};
+  ui::text(w, "AdPanelHeading", panel, "ADVERTISEMENT", {0.5f, 0.2f}, {0.0f, 0.0f}, line, 28.0f).color = ui::kGold;
   screen.AdPanelNetwork = &ui::text(w, "AdPanelNetwork", panel, "", {0.5f, 0.4f}, {0.0f, 0.0f}, line, 56.0f);
   screen.AdPanelPlacement = &ui::text(w, "AdPanelPlacement", panel, "", {0.5f, 0.52f}, {0.0f, 0.0f}, line, 30.0f);
   screen.AdPanelCountdown = &ui::text(w, "AdPanelCountdown", panel, "", {0.5f, 0.64f}, {0.0f, 0.0f}, line, 40.0f);
