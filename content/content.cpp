@@ -7,6 +7,7 @@
 #include "content/gameplay/gameplay_scene.h"
 #include "content/gameplay/mission_table.h"
 #include "content/templates/barrel.h"
+#include "content/templates/dead_player.h"
 #include "content/templates/player.h"
 #include "content/templates/zombie_figure.h"
 #include "engine/core/world.h"
@@ -63,6 +64,7 @@ void registerContent(World& world, const std::filesystem::path& dir) {
 
   // Templates spawned during play.
   templates::definePlayer(world.templates());
+  templates::defineDeadPlayer(world.templates());
   templates::defineZombieFigure(world.templates());
   templates::defineBarrel(world.templates());
 }

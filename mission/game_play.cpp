@@ -280,7 +280,12 @@ void GamePlay::failWith(const ObjectRef& dialog, const char* field) {
 
 void GamePlay::LevelFailed() { failWith(LevelFailedDG, "LevelFailedDG"); }
 void GamePlay::LevelFailed_Distance() { failWith(LevelFailedDistance, "LevelFailedDistance"); }
-void GamePlay::LevelFailed_Died() { failWith(LevelFailedDied, "LevelFailedDied"); }
+void GamePlay::LevelFailed_Died() {
+  // The player's death event comes again with every blow taken after death: the ending (its
+  // sound, its interstitial, its analytics event) is played once.
+  if (const SceneObject* shown = LevelFailedDied.get(); shown && shown->activeSelf()) return;
+  failWith(LevelFailedDied, "LevelFailedDied");
+}
 
 void GamePlay::Time_Over() {
   timecheck = false;

@@ -1,10 +1,12 @@
 #include "content/gameplay/gameplay_scene.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
 #include "ads/fire_base_handler.h"
 #include "content/ads/ad_objects.h"
+#include "content/props/ladder.h"
 #include "content/props/street.h"
 #include "content/templates/player.h"
 #include "content/ui/ui_kit.h"
@@ -27,6 +29,8 @@
 #include "mission/route_end.h"
 #include "mission/show_rewards.h"
 #include "mission/time_manager.h"
+#include "player/player_controller.h"
+#include "player/player_health.h"
 #include "progress/keys.h"
 
 namespace dm::content {
@@ -47,6 +51,9 @@ const glm::vec2 kGameCompleteBox{800.0f, 600.0f};
 // --- Route's end (metres; the street's own look is tuned in content/props/street.cpp) ---------
 constexpr float kRouteEndPast = 4.0f;   // the end trigger sits this far past the required distance
 constexpr float kRouteEndDepth = 3.0f;
+constexpr float kLadderHutAlong = 24.0f;  // the ladder hut's near end, metres down the route
+// --- The pain flash: red over everything, its opacity the player controller's to fade --------
+const glm::vec4 kPainRed{0.75f, 0.0f, 0.0f, 0.0f};
 
 void bindRestartAndMenu(World& w, const std::string& dialogName, SceneObject& box, GamePlay& game, float y) {
   button(w, dialogName + "Restart", box, "RESTART", {0.5f, 1.0f}, {-130.0f, y}).onClick.bind(game, "Restart");
@@ -71,6 +78,8 @@ void buildStreet(World& w, int m, const MissionRow& row) {
   spec.finishLine = rule.hasDistance() ? static_cast<float>(rule.distance) + kRouteEndPast : 0.0f;
   spec.seed = static_cast<std::uint32_t>(m) * 7919u + 17u;
   props::buildStreet(w, street, spec);
+  // Routes carry a hut with a ladder: a roof to shoot from while the street fills.
+  if (rule.hasDistance()) props::buildLadderHut(w, street, row.width, std::min(kLadderHutAlong, row.route * 0.5f));
 }
 
 }  // namespace
@@ -109,8 +118,10 @@ void buildGamePlayScene(World& w, const MissionTable& table) {
   sun.setEulerAngles({-50.0f, 30.0f, 0.0f});
   sun.add<Light>().intensity = 1.1f;
 
-  // The player stand-in: stands, is walked by the auto-walk, and is what triggers see.
+  // The player: walks, runs, crouches, jumps and climbs on its capsule; is walked by the
+  // auto-walk; dies into the mission's player-died ending.
   const templates::PlayerParts player = templates::buildPlayer(w);
+  player.health.DeathEvent.bind(game, "LevelFailed_Died");
   game.Player = &player.root;
   game.Camera = &player.camera;
   measure.Player = &player.root;
@@ -168,6 +179,14 @@ void buildGamePlayScene(World& w, const MissionTable& table) {
   blood.setActive(false);
   game.bloodTexture = &blood;
 
+  SceneObject& pain = w.create("painflashtexture", &canvas);
+  stretch(pain);
+  auto& painPicture = pain.add<RawImage>();
+  painPicture.texture = "white";
+  painPicture.color = kPainRed;
+  painPicture.raycastTarget = false;
+  player.controller.painflashtexture = &painPicture;
+
   SceneObject& hud = w.create("HUD", &canvas);
   stretch(hud);
   const glm::vec2 topLeft{0.0f, 0.0f}, topRight{1.0f, 0.0f}, top{0.5f, 0.0f};
@@ -192,6 +211,8 @@ void buildGamePlayScene(World& w, const MissionTable& table) {
   game.Cash = &text(w, "Cash", hud, "0", topRight, {-160.0f, 30.0f}, {120.0f, 36.0f});
   text(w, "WaveLabel", hud, "WAVE", topRight, {-260.0f, 66.0f}, {100.0f, 30.0f}, 20.0f, TextAlign::Right);
   game.ZombiesKilled = &text(w, "ZombiesKilled", hud, "", topRight, {-160.0f, 66.0f}, {120.0f, 30.0f}, 20.0f);
+  text(w, "HealthLabel", hud, "HEALTH", {0.0f, 1.0f}, {80.0f, -40.0f}, {120.0f, 36.0f}, 24.0f, TextAlign::Left);
+  player.health.Health = &text(w, "Health", hud, "100 %", {0.0f, 1.0f}, {190.0f, -40.0f}, {110.0f, 36.0f}, 30.0f);
   button(w, "PauseButton", hud, "II", topRight, {-50.0f, 40.0f}, {64.0f, 64.0f}).onClick.bind(game, "Pause");
 
   SceneObject& goPicture = w.create("GoImage", &hud);

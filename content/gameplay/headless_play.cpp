@@ -8,6 +8,7 @@
 
 #include "content/ads/ad_commands.h"
 #include "content/content.h"
+#include "content/gameplay/player_commands.h"
 #include "content/ui/ui_kit.h"
 #include "engine/console/console.h"
 #include "engine/core/world.h"
@@ -85,6 +86,7 @@ std::string hudLine(World& w) {
 void registerConsoleCommands(Console& console) {
   World& w = console.world();
   registerAdCommands(console);
+  registerPlayerCommands(console);
 
   console.addCommand("mission", "mission INDEX", [&w, &console](const std::vector<std::string>& a) {
     if (a.size() != 1) return fail("usage: mission INDEX");

@@ -1,13 +1,18 @@
-// The "Player" template: the player stand-in. It turns (PlayerTurn), stands as a kinematic
-// capsule that triggers see, is walked by the auto-walk over the navigation mesh (its agent is
-// on only while walking), says its "go" lines and plays its footsteps, and carries the camera
-// at eye height. Missions and the endless run build it the same way.
+// The "Player" template: the first-person player (its parts named after the controller's
+// fields that point at them). The character capsule carries the controller, the health bridge
+// and the turning, a touch trigger zombies hurt it through, its two sound sources, and the
+// camera rig: the eye height that follows crouching, the head, the recoil camera with the
+// pitch, the main camera, the weapon root and the weapon camera that draws the held weapon
+// over the world. The auto-walk rides on it too, with its voice and footsteps. Missions and
+// the endless run build it the same way.
 #pragma once
 
 namespace dm {
 class SceneObject;
 class Templates;
 class World;
+class playercontroller;
+class VerdelAIPlayerHealth;
 }  // namespace dm
 
 namespace dm::content::templates {
@@ -15,12 +20,15 @@ namespace dm::content::templates {
 inline constexpr const char* kPlayer = "Player";
 
 struct PlayerParts {
-  SceneObject& root;    // named and tagged "Player"
-  SceneObject& camera;  // "Camera", under the root
+  SceneObject& root;             // named and tagged "Player", on the "Player" layer
+  SceneObject& camera;           // "Camera": the main camera
+  SceneObject& weaponRoot;       // "weaponroot": the guns go under it, on the "Weapon" layer
+  playercontroller& controller;  // the pain flash is the scene's to give it
+  VerdelAIPlayerHealth& health;  // so are the HUD's health text and the death event's binding
 };
 
-// Builds the player at the origin. A scene builds it in place (the object keeps the name its
-// controller's field expects); spawned copies come from `definePlayer`.
+// Builds the player at the origin, facing -Z. A scene builds it in place (the object keeps the
+// name its controller's field expects); spawned copies come from `definePlayer`.
 PlayerParts buildPlayer(World& world);
 void definePlayer(Templates& templates);
 

@@ -52,10 +52,38 @@ void render(PcmClip& out, float seconds, float peak, F sample) {
     out.samples[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(std::clamp(v, -1.0f, 1.0f) * 32767.0f);
   }
 }
+// A footstep loop: two footfalls in `seconds`, each a dull thud under a gritty scuff;
+// `bright` lifts the scuff's colour (a metal rung rings higher than a pavement).
+void footsteps(PcmClip& out, float seconds, float peak, float bright) {
+  Noise noise;
+  Resonator scuff(900.0f + 1800.0f * bright, 700.0f), thud(110.0f, 60.0f);
+  render(out, seconds, peak, [&](float t, int) {
+    const float half = seconds * 0.5f;
+    const float since = t < half ? t : t - half;
+    const float n = noise.next();
+    return (thud(n) * 6.0f + scuff(n) * 0.6f) * std::exp(-since * 28.0f);
+  });
+}
+
+// A short voiced grunt through two throat formants: the player hurt or straining.
+void grunt(PcmClip& out, float seconds, float pitch, float slide) {
+  Noise noise;
+  Resonator f1(600.0f, 140.0f), f2(1300.0f, 220.0f);
+  float phase = 0.0f;
+  render(out, seconds, 0.55f, [&](float t, int) {
+    phase += (pitch - slide * t) / kClipRate;
+    const float saw = 2.0f * (phase - std::floor(phase)) - 1.0f;
+    const float env = std::min(t * 40.0f, 1.0f) * std::exp(-t * 5.0f);
+    return (f1(saw) + 0.5f * f2(saw) + 0.05f * noise.next()) * env;
+  });
+}
 }  // namespace
 
 const std::vector<std::string_view>& placeholderClipNames() {
-  static const std::vector<std::string_view> names = {"click", "shot", "groan", "beep", "blip", "explosion"};
+  static const std::vector<std::string_view> names = {"click",      "shot",       "groan",     "beep",
+                                                      "blip",       "explosion",  "step_walk", "step_run",
+                                                      "step_crouch", "step_climb", "jump",      "land",
+                                                      "hurt_1",     "hurt_2",     "hurt_3"};
   return names;
 }
 
@@ -115,6 +143,15 @@ bool synthesiseClip(std::string_view name, PcmClip& out) {
     });
     return true;
   }
+  if (name == "step_walk") return footsteps(out, 0.9f, 0.35f, 0.2f), true;
+  if (name == "step_run") return footsteps(out, 0.6f, 0.45f, 0.3f), true;
+  if (name == "step_crouch") return footsteps(out, 1.4f, 0.3f, 0.1f), true;
+  if (name == "step_climb") return footsteps(out, 1.0f, 0.35f, 1.0f), true;
+  if (name == "jump") return grunt(out, 0.25f, 170.0f, 60.0f), true;
+  if (name == "land") return footsteps(out, 0.3f, 0.5f, 0.0f), true;
+  if (name == "hurt_1") return grunt(out, 0.45f, 150.0f, 80.0f), true;
+  if (name == "hurt_2") return grunt(out, 0.55f, 125.0f, 40.0f), true;
+  if (name == "hurt_3") return grunt(out, 0.4f, 180.0f, 120.0f), true;
   return false;
 }
 

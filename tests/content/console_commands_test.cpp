@@ -10,6 +10,9 @@
 #include "mission/game_play.h"
 #include "mission/objectives.h"
 
+#include <glm/glm.hpp>
+#include "engine/core/scene_object.h"
+
 namespace dm::content {
 namespace {
 
@@ -66,6 +69,31 @@ TEST(GameConsole, MissionFieldsReadAndChangeByName) {
   EXPECT_FALSE(g.world.findAny("TimeOverDG")->activeInHierarchy());
   g.run({"seconds 0.2"});
   EXPECT_TRUE(g.world.findAny("TimeOverDG")->activeInHierarchy());
+}
+
+TEST(GameConsole, LookatTurnsThePlayersViewOntoTheObject) {
+  GameConsole g;
+  g.run({"mission 3", "tap ObjectiveDGStart", "frames 2", "lookat LadderHut"});
+  const SceneObject& eye = *g.world.findAny("Camera");
+  const SceneObject& hut = *g.world.findAny("HutWalls");
+  EXPECT_GT(glm::dot(eye.forward(), glm::normalize(hut.position() - eye.position())), 0.999f);
+  // Straight overhead lies past the pitch clamp: the view stops at it and says so.
+  const glm::vec3 above = eye.position() + glm::vec3(0.0f, 40.0f, 0.01f);
+  g.run({("place Sun " + std::to_string(above.x) + " " + std::to_string(above.y) + " " + std::to_string(above.z)).c_str(),
+         "lookat Sun"});
+  EXPECT_NE(g.startup.str().find(", clamped"), std::string::npos) << g.startup.str();
+  EXPECT_FALSE(g.console.execute("lookat Nobody").ok);
+}
+
+TEST(GameConsole, ThePlayerDiesIntoTheMissionsEndingOnce) {
+  GameConsole g;
+  g.run({"mission 0", "tap ObjectiveDGStart", "frames 2", "call VerdelAIPlayerHealth DamagePlayer 60", "frames 1",
+         "expect hidden LevelFailedDied", "expect text Health \"40 %\"", "call VerdelAIPlayerHealth DamagePlayer 60",
+         "frames 1", "expect shown LevelFailedDied", "expect text Health \"-20 %\"", "analytics"});
+  // The zombie at the door keeps hitting the body.
+  g.run({"call VerdelAIPlayerHealth DamagePlayer 5", "frames 1", "analytics"});
+  const std::string said = g.startup.str();
+  EXPECT_EQ(said.find("EventFail"), said.rfind("EventFail")) << said;
 }
 
 }  // namespace

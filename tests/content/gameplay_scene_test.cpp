@@ -186,7 +186,8 @@ TEST(MissionTable, TheLargestStreetTheTableAllowsStillBuilds) {
   w->step(1.0f / 60.0f);
   EXPECT_EQ(errors(w->log()), 0u) << w->log().lines().back().text;
   EXPECT_TRUE(w->subsystem<Navigation>().hasMesh());
-  EXPECT_EQ(w->findAny("Player")->position(), glm::vec3(-10000.0f, 10000.0f, 10000.0f));
+  // The capsule settles onto the street under gravity in the first frame: within a centimetre.
+  EXPECT_LT(glm::length(w->findAny("Player")->position() - glm::vec3(-10000.0f, 10000.0f, 10000.0f)), 0.01f);
   // The route's end stands on the street, 454 metres on.
   const SceneObject& end = *w->findAny("RouteEnd17");
   RayHit hit;
@@ -242,7 +243,8 @@ TEST_F(GamePlayScene, EveryMissionIsSetUpFromItsRow) {
     EXPECT_EQ(g.requiredDistance[m], rule.distance);
     EXPECT_GT(g.levelDetails[m].LevelTime, 0.0f);
     const glm::vec3 start = obj("PlayerPos" + std::to_string(m)).position();
-    EXPECT_EQ(obj("Player").position(), start);
+    // The capsule settles onto the street under gravity in the first frame: within a centimetre.
+    EXPECT_LT(glm::length(obj("Player").position() - start), 0.01f);
     EXPECT_EQ(obj("StartingPosition").position(), start);
     EXPECT_TRUE(obj("Objectives" + std::to_string(m)).activeInHierarchy());
     const std::string& panel = obj("Objectives" + std::to_string(m)).get<Text>()->text;
@@ -373,8 +375,8 @@ TEST_F(GamePlayScene, PropsAndThePlayerComeFromTemplates) {
   SceneObject* spawned = w->spawn("Player", {3.0f, 0.0f, -5.0f}, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
   ASSERT_NE(spawned, nullptr);
   EXPECT_TRUE(spawned->hasTag("Player"));
-  ASSERT_NE(spawned->findChild("Camera"), nullptr);
-  EXPECT_NE(spawned->findChild("Camera")->get<Camera>(), nullptr);
+  ASSERT_NE(spawned->findDescendant("Camera"), nullptr);  // on the recoil camera, under the eyes and head
+  EXPECT_NE(spawned->findDescendant("Camera")->get<Camera>(), nullptr);
 }
 
 // --- Console scripts ----------------------------------------------------------------------------

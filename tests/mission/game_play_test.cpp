@@ -117,6 +117,19 @@ TEST_F(GamePlayTest, EveryFailureEndingFreezesTheMissionAndReportsOnce) {
   }
 }
 
+TEST_F(GamePlayTest, ThePlayersDeathEventAgainAndAgainEndsTheMissionOnce) {
+  MissionScene s;
+  s.build();
+  s.game->StartGame();
+  for (int blow = 0; blow < 3; ++blow) s.game->LevelFailed_Died();
+  EXPECT_TRUE(s.shown("LevelFailedDied"));
+  EXPECT_EQ(s.logged("Interstitial requested"), 1u);
+  EXPECT_EQ(s.logged("Analytics: EventFail(0)"), 1u);
+  int failSounds = 0;
+  for (const SoundEvent& e : s.world().audio().history()) failSounds += e.clip.name == "level_fail";
+  EXPECT_EQ(failSounds, 1);
+}
+
 struct UnlockCase {
   int mission;
   int unlockedBefore;

@@ -1,0 +1,59 @@
+#include "content/gameplay/player_commands.h"
+
+#include <cstdio>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/console/console.h"
+#include "engine/core/world.h"
+#include "engine/media/camera.h"
+#include "engine/physics/collider.h"
+#include "packages/weaponkit/camera_look.h"
+#include "packages/weaponkit/look_at.h"
+#include "packages/weaponkit/player_turn.h"
+
+namespace dm::content {
+
+namespace {
+
+// The middle of the object's shapes (a zombie's middle, not its feet); its origin without any.
+glm::vec3 aimPoint(const SceneObject& target) {
+  std::vector<Collider*> shapes;
+  target.getAllInChildren(shapes);
+  bool any = false;
+  glm::vec3 lo{0.0f}, hi{0.0f};
+  for (const Collider* c : shapes) {
+    if (!c->registered() || c->isTrigger) continue;
+    glm::vec3 a, b;
+    c->bounds(a, b);
+    lo = any ? glm::min(lo, a) : a;
+    hi = any ? glm::max(hi, b) : b;
+    any = true;
+  }
+  return any ? (lo + hi) * 0.5f : target.position();
+}
+
+}  // namespace
+
+void registerPlayerCommands(Console& console) {
+  World& w = console.world();
+  console.addCommand("lookat", "lookat OBJECT", [&w](const std::vector<std::string>& a, std::ostream& out) {
+    if (a.size() != 1) return ConsoleResult{false, "usage: lookat OBJECT"};
+    SceneObject* target = w.findAny(a[0]);
+    if (!target) target = w.findPath(a[0]);
+    if (!target) return ConsoleResult{false, "lookat: no object named \"" + a[0] + "\""};
+    PlayerTurn* turn = w.findComponent<PlayerTurn>(true);  // the auto-walk switches it off
+    CameraLook* look = turn ? turn->object().getInChildren<CameraLook>() : nullptr;
+    if (!turn || !look) return ConsoleResult{false, "lookat: the scene has no player to turn"};
+    const Camera* eye = look->object().getInChildren<Camera>();
+    const glm::vec3 from = eye ? eye->object().position() : look->object().position();
+    const ViewTurn r = lookAtPoint(*turn, *look, from, aimPoint(*target));
+    char line[96];
+    std::snprintf(line, sizeof line, "lookat: yaw %.1f pitch %.1f%s\n", r.yaw, r.pitch, r.clamped ? ", clamped" : "");
+    out << line;
+    return ConsoleResult{};
+  });
+}
+
+}  // namespace dm::content

@@ -1,0 +1,17 @@
+// The player's console commands:
+//
+//   lookat OBJECT   turns the player's view to face the object (the middle of its shapes, or
+//                   its origin when it has none): the heading through PlayerTurn, the pitch
+//                   through CameraLook; prints "lookat: yaw Y pitch P" (", clamped" when the
+//                   object lies past the pitch limits)
+#pragma once
+
+namespace dm {
+class Console;
+}
+
+namespace dm::content {
+
+void registerPlayerCommands(Console& console);
+
+}  // namespace dm::content
