@@ -30,6 +30,10 @@ constexpr float kCrouchedHeight = 1.0f;
 constexpr float kEyeStanding = 1.65f;
 constexpr float kEyeCrouched = 0.9f;
 constexpr float kJumpSpeed = 6.0f;      // about 0.9 m up at the controller's gravity of 20
+// The controller's own hit points start where the pain flash begins to show and come back
+// slowly, so the flash tells of every blow rather than only of the last tenth of a thousand.
+constexpr float kHitPoints = 100.0f;
+constexpr float kRegen = 1.0f;         // hit points a second
 constexpr float kFallDamage = 10.0f;    // hit points per second of air time past the threshold, halved
 // Steeper than this is a wall. A capsule's round foot meets a kerb's edge at a slant: up to 55
 // degrees lets it ride over the street's 15 cm kerbs (steps up to 17 cm) without a step rule.
@@ -125,6 +129,8 @@ PlayerParts buildPlayer(World& w) {
   controller.crouchHeight = kCrouchedHeight;
   controller.camerahighposition = kEyeStanding;
   controller.cameralowposition = kEyeCrouched;
+  controller.hitpoints = kHitPoints;
+  controller.regen = kRegen;
   controller.falldamage = kFallDamage;
   controller.mask = ~layerBit(playerLayer);
   controller.walkloop = {"step_walk", 0.9f};
