@@ -60,13 +60,19 @@ void BM_PlayerFrame(benchmark::State& state, bool moving) {
     ++frame;
   }
   const dm::playercontroller* pc = w.findComponent<dm::playercontroller>();
-  if (!pc) state.SkipWithError("no player in the scene");
+  if (w.time().held()) state.SkipWithError("the mission ended during the run: its frames cost nothing");
+  else if (!pc) state.SkipWithError("no player in the scene");
   else if (moving && !pc->running && pc->speed() == pc->normalspeed && frame > 200)
     state.SkipWithError("the player was meant to be running");
+  state.counters["objects"] = static_cast<double>(w.objectCount());
   state.counters["allocations_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frame ? frame : 1);
 }
-BENCHMARK_CAPTURE(BM_PlayerFrame, Standing, false)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_PlayerFrame, WalkingRunningJumping, true)->Unit(benchmark::kMicrosecond);
+// 50 seconds of play a run: well inside the mission's time limit, so every frame is in play.
+BENCHMARK_CAPTURE(BM_PlayerFrame, Standing, false)->Unit(benchmark::kMicrosecond)->Iterations(3000)->Repetitions(5);
+BENCHMARK_CAPTURE(BM_PlayerFrame, WalkingRunningJumping, true)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(3000)
+    ->Repetitions(5);
 
 }  // namespace
 

@@ -66,8 +66,11 @@ void playercontroller::onFrame() {
   // A paused game holds the player as it stands: no jump, no fall, no landing heard on resume.
   if (!cc || dt <= 0.0f) return;
   // While the auto-walk's agent has the body, it alone moves it: a capsule pushed about under
-  // it would keep snapping the agent back to where it started.
-  if (const NavAgent* walker = walker_.get(); walker && walker->enabled()) return;
+  // it would keep snapping the agent back to where it started. The wounds still heal.
+  if (const NavAgent* walker = walker_.get(); walker && walker->enabled()) {
+    recover(dt);
+    return;
+  }
   if (!selector_) selector_ = object().get<WeaponCarrier>();
   SceneObject& self = object();
   const TouchInput& input = TouchInput::of(world());
@@ -125,9 +128,12 @@ void playercontroller::onFrame() {
   }
   prevGrounded_ = groundedNow;
 
+  recover(dt);
+}
+
+void playercontroller::recover(float dt) {
   // 10. Regeneration (unclamped: the last step may pass the maximum).
   if (hitpoints < maxhitpoints) hitpoints += regen * dt;
-
   // 11. Pain flash.
   fadePainFlash(kPainFade, false);
 }

@@ -90,6 +90,7 @@ class playercontroller : public LadderClimber {
   void setCapsule(float height);
   void setAnimators(const char* name, bool value);
   void replaceWithCorpse();
+  void recover(float dt);  // regeneration and the pain flash
   void fadePainFlash(float duration, bool realTime);
 
   float speed_ = 4.0f;

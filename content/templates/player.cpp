@@ -16,6 +16,7 @@
 #include "mission/auto_movement.h"
 #include "packages/weaponkit/camera_look.h"
 #include "packages/weaponkit/player_turn.h"
+#include "player/head_bob.h"
 #include "player/player_controller.h"
 #include "player/player_health.h"
 
@@ -97,6 +98,7 @@ PlayerParts buildPlayer(World& w) {
   eyes.setLocalPosition({0.0f, kEyeStanding, 0.0f});
   SceneObject& head = w.create("head", &eyes);
   head.add<Animator>();
+  head.add<HeadBob>();
   SceneObject& recoil = w.create("recoilCamera", &head);
   recoil.add<CameraLook>();
   SceneObject& camera = w.create("Camera", &recoil);

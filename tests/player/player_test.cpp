@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -5,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "mission/game_play.h"
+#include "player/head_bob.h"
 #include "packages/weaponkit/ladder_zone.h"
 #include "packages/weaponkit/weapon_carrier.h"
 #include "tests/player/player_fixture.h"
@@ -97,6 +99,26 @@ TEST(PlayerWalk, RespondstoInputOffHoldsTheFeetButNotTheFall) {
   s.frames(20);
   EXPECT_EQ(s.flatMove(), glm::vec3(0.0f));
   EXPECT_NEAR(s.player->position().y, 0.0f, 0.02f) << "gravity still works";
+}
+
+TEST(PlayerWalk, TheHeadDipsWithTheStepsAndRestsStandingStill) {
+  PlayerScene s;
+  s.build();
+  SceneObject& head = *s.world().findAny("head");
+  HeadBob& bob = head.add<HeadBob>();
+  s.frames(1);
+  const float rest = head.localPosition().y;
+  s.axis("Vertical", 1.0f);
+  float lowest = rest;
+  for (int i = 0; i < 90; ++i) {
+    s.frames(1);
+    lowest = std::min(lowest, head.localPosition().y);
+  }
+  EXPECT_LT(lowest, rest - bob.amplitude * 0.5f);
+  EXPECT_GE(lowest, rest - bob.amplitude - 1e-5f);
+  s.axis("Vertical", 0.0f);
+  s.seconds(3.0);
+  EXPECT_NEAR(head.localPosition().y, rest, 1e-3f);
 }
 
 // --- Jumping and crouching -------------------------------------------------------------------
