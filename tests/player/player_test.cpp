@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/nav/nav_agent.h"
+#include "engine/nav/navigation.h"
 #include "mission/game_play.h"
 #include "player/head_bob.h"
 #include "packages/weaponkit/ladder_zone.h"
 #include "packages/weaponkit/weapon_carrier.h"
+#include "packages/zombieai/ai_agent.h"
 #include "tests/player/player_fixture.h"
 
 namespace dm {
@@ -304,6 +307,28 @@ TEST(PlayerHealth, ZombiesBrushingThePlayerCostTwoPercentAndShowTheBlood) {
     crate.setPosition({-5.0f, 1.0f, 0.0f});
     s.frames(3);
   }
+}
+
+TEST(PlayerHealth, AZombiesBlowReachesTheHealthBridge) {
+  PlayerScene s;
+  s.build();
+  ASSERT_TRUE(s.world().subsystem<Navigation>().build());
+  AiAgent* zombie = nullptr;
+  {
+    World::Batch batch(s.world());
+    SceneObject& walker = s.make("Walker1");
+    walker.setPosition({0.0f, 0.0f, -6.0f});
+    walker.add<NavAgent>().radius = 0.4f;
+    zombie = &walker.add<AiAgent>();
+  }
+  int damaged = 0;
+  s.health->DamageEvent.add([&] { ++damaged; });
+  s.frames(1);
+  zombie->Alert();
+  for (int i = 0; i < 60 * 10 && damaged == 0; ++i) s.frames(1);
+  ASSERT_GE(damaged, 1) << "the zombie never landed a blow";
+  EXPECT_EQ(s.health->CurrentHealth, 100 - damaged * zombie->kind.damage);
+  EXPECT_EQ(s.healthText->text, std::to_string(s.health->CurrentHealth) + " %");
 }
 
 TEST(PlayerHealth, OutOfHitPointsTheCorpseTakesThePlayersPlace) {
