@@ -64,5 +64,6 @@ int main(int argc, char** argv) {
   window.screenshotFrames = options->screenshot.empty() ? 0 : (options->frames > 0 ? options->frames : 60);
   window.width = options->width;
   window.height = options->height;
+  window.graphics = dm::desktop::parseGraphics(options->graphics);
   return dm::desktop::run(world, console, window);
 }

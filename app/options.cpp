@@ -31,6 +31,8 @@ std::optional<Options> parseOptions(int argc, char** argv, std::ostream& out, st
   cli.add_option("--screenshot", o.screenshot, "render --frames N frames in the window, save this PNG, exit");
   cli.add_option("--width", o.width, "window width")->check(CLI::Range(320, 16384));
   cli.add_option("--height", o.height, "window height")->check(CLI::Range(240, 16384));
+  cli.add_option("--graphics", o.graphics, "OpenGL context tried first: gl33 or gles30 (default: settings.toml)")
+      ->check(CLI::IsMember({"gl33", "gles30"}));
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {

@@ -21,6 +21,7 @@ struct Options {
   std::string screenshot;
   int width = 0;
   int height = 0;
+  std::string graphics;  // "gl33" or "gles30"; empty: the settings file decides
 };
 
 // Parses the command line. On a bad command line returns nothing, having printed the error

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
@@ -50,6 +51,8 @@ class Window {
 
  private:
   bool open(std::string& error);
+  bool makeContext(GraphicsApi api, Uint32 flags, std::string& why);
+  void checkGlErrors(int frame);
   void pollEvents();
   void handleEvent(const SDL_Event& e);
   void pointerDown(glm::vec2 p, bool touch, std::int64_t finger);
@@ -59,7 +62,7 @@ class Window {
   void setCaptured(bool captured);
   void readPads();
   bool overlayShown() const;
-  void drawFrame();
+  void drawFrame(int frame);
   void saveScreenshot(const std::filesystem::path& file);
   glm::vec2 toPixels(int x, int y) const;
   const Camera* mainCamera() const;
@@ -88,8 +91,10 @@ class Window {
   std::vector<Camera*> cameras_;
   std::vector<std::uint8_t> pixels_;
 
+  GraphicsApi api_ = GraphicsApi::Gl33;
   int width_ = 1, height_ = 1;
   bool quit_ = false;
+  bool glErrorSeen_ = false;
   bool captured_ = false;
   bool focused_ = true;
   bool touchSeen_ = false;
@@ -128,29 +133,24 @@ bool Window::open(std::string& error) {
     error = std::string("SDL could not start its video: ") + SDL_GetError();
     return false;
   }
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   const bool screenshotRun = !options_.screenshotFile.empty();
   if (settings_.fullscreen && !screenshotRun) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow("Dead Mile", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings_.width,
-                             settings_.height, flags);
-  if (!window_) {
-    error = std::string("the window could not be made: ") + SDL_GetError();
-    return false;
-  }
-  context_ = SDL_GL_CreateContext(window_);
-  if (!context_) {
-    error = std::string("no OpenGL 3.3 context: ") + SDL_GetError() + " (update the graphics driver)";
-    return false;
-  }
-  const char* missing = nullptr;
-  if (!gl::load(&missing)) {
-    error = std::string("the OpenGL driver lacks ") + missing;
-    return false;
+  // A phone may lack desktop GL and an old desktop driver may lack ES: the other kind is
+  // tried before giving up, and the log says which one draws.
+  const GraphicsApi wanted = options_.graphics.value_or(settings_.graphics);
+  std::string why;
+  api_ = wanted;
+  if (!makeContext(wanted, flags, why)) {
+    std::string otherWhy;
+    api_ = otherGraphics(wanted);
+    if (!makeContext(api_, flags, otherWhy)) {
+      error = "no " + std::string(graphicsTitle(wanted)) + " context (" + why + ") and no " +
+              std::string(graphicsTitle(api_)) + " context either (" + otherWhy + "); update the graphics driver";
+      return false;
+    }
+    world_.log().warning("window: " + std::string(graphicsTitle(wanted)) + " is not available here (" + why +
+                         "); drawing with " + std::string(graphicsTitle(api_)) + " instead");
   }
   // Screenshot runs go as fast as they can: waiting for the display would only slow tests.
   const bool vsync = settings_.vsync && !screenshotRun;
@@ -170,11 +170,48 @@ bool Window::open(std::string& error) {
   audio_->open();
   world_.audio().masterVolume = settings_.masterVolume;
   world_.device().setOpener([](const std::string& url) { return openInBrowser(url); });
-  if (!devConsole_.init(window_, context_)) world_.log().warning("the developer console could not start");
+  if (!devConsole_.init(window_, context_, api_)) world_.log().warning("the developer console could not start");
   if (options_.touchControls) touchSeen_ = true;
-  world_.log().info(std::string("window: ") + reinterpret_cast<const char*>(gl::GetString(GL_RENDERER)) +
+  world_.log().info("window: drawing with " + std::string(graphicsTitle(api_)) + " (" +
+                    reinterpret_cast<const char*>(gl::GetString(GL_VERSION)) + ", " +
+                    reinterpret_cast<const char*>(gl::GetString(GL_RENDERER)) + ")" +
                     (audio_->muted() ? ", muted" : ""));
   return true;
+}
+
+bool Window::makeContext(GraphicsApi api, Uint32 flags, std::string& why) {
+  // SDL picks the GL library (GLX or EGL, desktop or ES) as the window is made: a fresh window
+  // for each kind.
+  requestContext(api);
+  window_ = SDL_CreateWindow("Dead Mile", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings_.width,
+                             settings_.height, flags);
+  if (!window_) {
+    why = std::string("the window could not be made: ") + SDL_GetError();
+    return false;
+  }
+  context_ = SDL_GL_CreateContext(window_);
+  const char* missing = nullptr;
+  if (!context_) why = SDL_GetError();
+  else if (!gl::load(api, &missing)) why = std::string("the driver lacks ") + missing;
+  else return true;
+  if (context_) SDL_GL_DeleteContext(context_);
+  SDL_DestroyWindow(window_);
+  context_ = nullptr;
+  window_ = nullptr;
+  return false;
+}
+
+void Window::checkGlErrors(int frame) {
+  // Said once: a call this kind of context refuses fails the same way every frame.
+  if (glErrorSeen_) return;
+  const GLenum e = gl::GetError();
+  if (e == GL_NO_ERROR) return;
+  glErrorSeen_ = true;
+  char code[16];
+  std::snprintf(code, sizeof code, "0x%04x", e);
+  world_.log().error("window: the renderer made GL error " + std::string(code) + " by frame " +
+                     std::to_string(frame) + " on " + std::string(graphicsTitle(api_)) +
+                     "; something drawn uses what this context lacks (please report it)");
 }
 
 const Camera* Window::mainCamera() const {
@@ -404,7 +441,7 @@ void Window::saveScreenshot(const std::filesystem::path& file) {
   else world_.log().error("screenshot: " + error);
 }
 
-void Window::drawFrame() {
+void Window::drawFrame(int frame) {
   SDL_GL_GetDrawableSize(window_, &width_, &height_);
   width_ = std::max(width_, 1);
   height_ = std::max(height_, 1);
@@ -421,7 +458,13 @@ void Window::drawFrame() {
               static_cast<float>(height_) * 0.08f, {1, 1, 1, 1}, TextAlign::Center);
   }
   ui_->end();
-  devConsole_.draw();
+  checkGlErrors(frame);
+  if (devConsole_.draw() && api_ == GraphicsApi::Gles30) {
+    // The console's panel library is built for desktop GL and makes a call or two ES refuses
+    // (harmlessly): drained here, so they are not taken for the renderer's.
+    while (gl::GetError() != GL_NO_ERROR) {
+    }
+  }
 }
 
 int Window::run() {
@@ -456,7 +499,7 @@ int Window::run() {
     }
     audio_->update(world_);
     reapFinishedOpeners();
-    drawFrame();
+    drawFrame(frames);
     ++frames;
 
     if (screenshotKey_) {

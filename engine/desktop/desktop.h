@@ -5,8 +5,11 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/desktop/graphics_api.h"
 
 namespace dm {
 
@@ -21,6 +24,8 @@ struct WindowOptions {
   int screenshotFrames = 0;
   int width = 0;                    // 0: from the settings file
   int height = 0;
+  // The kind of GL context tried first (empty: the settings file's); the other one when that fails.
+  std::optional<GraphicsApi> graphics;
   // Folders searched for NAME.png pictures, first match wins; <dataDir>/pictures is added last.
   std::vector<std::filesystem::path> pictureFolders;
   std::filesystem::path fontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";

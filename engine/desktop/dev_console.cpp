@@ -30,12 +30,12 @@ DevConsole::~DevConsole() {
   ImGui::DestroyContext();
 }
 
-bool DevConsole::init(SDL_Window* window, void* glContext) {
+bool DevConsole::init(SDL_Window* window, void* glContext, GraphicsApi api) {
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
   ImGui::GetIO().IniFilename = nullptr;  // the panel's place is not worth a file
   ImGui::StyleColorsDark();
-  if (!ImGui_ImplSDL2_InitForOpenGL(window, glContext) || !ImGui_ImplOpenGL3_Init("#version 330 core")) {
+  if (!ImGui_ImplSDL2_InitForOpenGL(window, glContext) || !ImGui_ImplOpenGL3_Init(api == GraphicsApi::Gles30 ? "#version 300 es" : "#version 330 core")) {
     ImGui::DestroyContext();
     return false;
   }
@@ -82,8 +82,8 @@ void DevConsole::submit() {
   if (lines_.size() > kKeptLines) lines_.erase(lines_.begin(), lines_.begin() + static_cast<long>(lines_.size() - kKeptLines));
 }
 
-void DevConsole::draw() {
-  if (!ready_ || !open_) return;
+bool DevConsole::draw() {
+  if (!ready_ || !open_) return false;
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
@@ -109,6 +109,7 @@ void DevConsole::draw() {
   ImGui::End();
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  return true;
 }
 
 }  // namespace dm::desktop

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/desktop/graphics_api.h"
+
 union SDL_Event;
 struct SDL_Window;
 
@@ -27,10 +29,11 @@ class DevConsole {
   DevConsole(const DevConsole&) = delete;
   DevConsole& operator=(const DevConsole&) = delete;
 
-  bool init(SDL_Window* window, void* glContext);
+  bool init(SDL_Window* window, void* glContext, GraphicsApi api);
   // Returns true when the event was the console's (its key, or typing while open).
   bool handle(const SDL_Event& event);
-  void draw();
+  // Draws the panel when open; returns whether it drew.
+  bool draw();
   bool open() const { return open_; }
   void toggle();
   Console& console() { return console_; }

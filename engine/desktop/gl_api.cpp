@@ -10,7 +10,12 @@ DM_GL_FUNCTIONS(DM_GL_DEFINE)
 
 int drawCalls = 0;
 
-bool load(const char** missing) {
+namespace {
+desktop::GraphicsApi loaded = desktop::GraphicsApi::Gl33;
+}
+
+bool load(desktop::GraphicsApi kind, const char** missing) {
+  loaded = kind;
 #define DM_GL_LOAD(type, name)                                              \
   name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name));         \
   if (!name) {                                                              \
@@ -21,5 +26,7 @@ bool load(const char** missing) {
 #undef DM_GL_LOAD
   return true;
 }
+
+desktop::GraphicsApi api() { return loaded; }
 
 }  // namespace dm::gl

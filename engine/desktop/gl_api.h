@@ -1,71 +1,13 @@
-// The OpenGL 3.3 core entry points the window uses, loaded at run time through SDL once a
-// context exists. They live in dm::gl so they never clash with the system GL library's own
-// symbols. Nothing here includes <GL/gl.h>; glcorearb.h gives the types and constants only.
+// The GL entry points the window uses, loaded at run time through SDL once a context exists
+// (desktop OpenGL 3.3 core or OpenGL ES 3.0: the list is what both share). They live in dm::gl
+// so they never clash with the system GL library's own symbols. Nothing here includes
+// <GL/gl.h>; glcorearb.h gives the types and constants only.
 #pragma once
 
 #include <GL/glcorearb.h>
 
-#define DM_GL_FUNCTIONS(X)                                                      \
-  X(PFNGLGETSTRINGPROC, GetString)                                              \
-  X(PFNGLGETINTEGERVPROC, GetIntegerv)                                          \
-  X(PFNGLGETERRORPROC, GetError)                                                \
-  X(PFNGLVIEWPORTPROC, Viewport)                                                \
-  X(PFNGLSCISSORPROC, Scissor)                                                  \
-  X(PFNGLCLEARCOLORPROC, ClearColor)                                            \
-  X(PFNGLCLEARPROC, Clear)                                                      \
-  X(PFNGLENABLEPROC, Enable)                                                    \
-  X(PFNGLDISABLEPROC, Disable)                                                  \
-  X(PFNGLBLENDFUNCPROC, BlendFunc)                                              \
-  X(PFNGLDEPTHMASKPROC, DepthMask)                                              \
-  X(PFNGLDEPTHFUNCPROC, DepthFunc)                                              \
-  X(PFNGLCULLFACEPROC, CullFace)                                                \
-  X(PFNGLPIXELSTOREIPROC, PixelStorei)                                          \
-  X(PFNGLREADPIXELSPROC, ReadPixels)                                            \
-  X(PFNGLFINISHPROC, Finish)                                                    \
-  X(PFNGLGENTEXTURESPROC, GenTextures)                                          \
-  X(PFNGLDELETETEXTURESPROC, DeleteTextures)                                    \
-  X(PFNGLBINDTEXTUREPROC, BindTexture)                                          \
-  X(PFNGLTEXIMAGE2DPROC, TexImage2D)                                            \
-  X(PFNGLTEXPARAMETERIPROC, TexParameteri)                                      \
-  X(PFNGLACTIVETEXTUREPROC, ActiveTexture)                                      \
-  X(PFNGLGENERATEMIPMAPPROC, GenerateMipmap)                                    \
-  X(PFNGLCREATESHADERPROC, CreateShader)                                        \
-  X(PFNGLSHADERSOURCEPROC, ShaderSource)                                        \
-  X(PFNGLCOMPILESHADERPROC, CompileShader)                                      \
-  X(PFNGLGETSHADERIVPROC, GetShaderiv)                                          \
-  X(PFNGLGETSHADERINFOLOGPROC, GetShaderInfoLog)                                \
-  X(PFNGLDELETESHADERPROC, DeleteShader)                                        \
-  X(PFNGLCREATEPROGRAMPROC, CreateProgram)                                      \
-  X(PFNGLATTACHSHADERPROC, AttachShader)                                        \
-  X(PFNGLLINKPROGRAMPROC, LinkProgram)                                          \
-  X(PFNGLGETPROGRAMIVPROC, GetProgramiv)                                        \
-  X(PFNGLGETPROGRAMINFOLOGPROC, GetProgramInfoLog)                              \
-  X(PFNGLDELETEPROGRAMPROC, DeleteProgram)                                      \
-  X(PFNGLUSEPROGRAMPROC, UseProgram)                                            \
-  X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation)                            \
-  X(PFNGLUNIFORM1IPROC, Uniform1i)                                              \
-  X(PFNGLUNIFORM1FPROC, Uniform1f)                                              \
-  X(PFNGLUNIFORM2FPROC, Uniform2f)                                              \
-  X(PFNGLUNIFORM3FPROC, Uniform3f)                                              \
-  X(PFNGLUNIFORM4FPROC, Uniform4f)                                              \
-  X(PFNGLUNIFORM3FVPROC, Uniform3fv)                                            \
-  X(PFNGLUNIFORM4FVPROC, Uniform4fv)                                            \
-  X(PFNGLUNIFORMMATRIX4FVPROC, UniformMatrix4fv)                                \
-  X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays)                                  \
-  X(PFNGLDELETEVERTEXARRAYSPROC, DeleteVertexArrays)                            \
-  X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray)                                  \
-  X(PFNGLGENBUFFERSPROC, GenBuffers)                                            \
-  X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)                                      \
-  X(PFNGLBINDBUFFERPROC, BindBuffer)                                            \
-  X(PFNGLBUFFERDATAPROC, BufferData)                                            \
-  X(PFNGLBUFFERSUBDATAPROC, BufferSubData)                                      \
-  X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray)                  \
-  X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer)                          \
-  X(PFNGLVERTEXATTRIBDIVISORPROC, VertexAttribDivisor)                          \
-  X(PFNGLDRAWARRAYSPROC, DrawArrays)                                            \
-  X(PFNGLDRAWELEMENTSPROC, DrawElements)                                        \
-  X(PFNGLDRAWELEMENTSINSTANCEDPROC, DrawElementsInstanced)                      \
-  X(PFNGLDRAWARRAYSINSTANCEDPROC, DrawArraysInstanced)
+#include "engine/desktop/gl_functions.h"
+#include "engine/desktop/graphics_api.h"
 
 namespace dm::gl {
 
@@ -73,9 +15,12 @@ namespace dm::gl {
 DM_GL_FUNCTIONS(DM_GL_DECLARE)
 #undef DM_GL_DECLARE
 
-// Loads every entry point through SDL_GL_GetProcAddress. Returns false, naming the first
-// missing one in `missing`, when the context lacks one.
-bool load(const char** missing);
+// Loads every entry point of the current context, which is of kind `api`, through
+// SDL_GL_GetProcAddress. Returns false, naming the first missing one in `missing`, when the
+// context lacks one.
+bool load(desktop::GraphicsApi api, const char** missing);
+// The kind of the context loaded last: which shader dialect programs are written in.
+desktop::GraphicsApi api();
 
 // Draw calls issued since the last reset (the batching figure the bench reports).
 extern int drawCalls;

@@ -50,7 +50,7 @@ struct Section {
   std::initializer_list<std::string_view> keys;
 };
 const Section kSections[] = {
-    {"window", {"width", "height", "fullscreen", "vsync", "fps_cap"}},
+    {"window", {"width", "height", "fullscreen", "vsync", "fps_cap", "graphics"}},
     {"audio", {"master_volume"}},
     {"mouse", {"sensitivity", "invert"}},
     {"touch", {"controls"}},
@@ -92,6 +92,11 @@ bool parseSettings(const std::string& text, Settings& s, std::vector<std::string
   read(t, "window", "fullscreen", s.fullscreen, false, true, problems);
   read(t, "window", "vsync", s.vsync, false, true, problems);
   read(t, "window", "fps_cap", s.fpsCap, 0, 1000, problems);
+  if (const toml::node* n = t.at_path("window.graphics").node()) {
+    const auto name = n->value<std::string>();
+    if (const auto api = name ? parseGraphics(*name) : std::nullopt) s.graphics = *api;
+    else problems.push_back("window.graphics must be \"gl33\" or \"gles30\"; using \"gl33\"");
+  }
   read(t, "audio", "master_volume", s.masterVolume, 0.0f, 1.0f, problems);
   read(t, "mouse", "sensitivity", s.mouseSensitivity, 0.05f, 20.0f, problems);
   read(t, "mouse", "invert", s.invertMouse, false, true, problems);
@@ -121,7 +126,8 @@ std::string formatSettings(const Settings& s) {
   o << "# Dead Mile settings. Delete this file to get the defaults back.\n\n"
     << "[window]\nwidth = " << s.width << "\nheight = " << s.height
     << "\nfullscreen = " << (s.fullscreen ? "true" : "false") << "\nvsync = " << (s.vsync ? "true" : "false")
-    << "\nfps_cap = " << s.fpsCap << "  # 0: no cap beyond vertical sync\n\n"
+    << "\nfps_cap = " << s.fpsCap << "  # 0: no cap beyond vertical sync"
+    << "\ngraphics = \"" << graphicsName(s.graphics) << "\"  # \"gl33\": OpenGL 3.3; \"gles30\": OpenGL ES 3.0\n\n"
     << "[audio]\nmaster_volume = " << s.masterVolume << "  # 0..1\n\n"
     << "[mouse]\nsensitivity = " << s.mouseSensitivity << "\ninvert = " << (s.invertMouse ? "true" : "false")
     << "\n\n[touch]\ncontrols = \""

@@ -1,5 +1,5 @@
 // The player's desktop settings, kept in settings.toml in the player's data folder: window
-// size and fullscreen, vertical sync and a frame-rate cap, master volume, mouse sensitivity
+// size and fullscreen, the kind of OpenGL context, vertical sync and a frame-rate cap, master volume, mouse sensitivity
 // and invert, whether the touch controls show, and input rebindings. A missing file is
 // written with the defaults; a bad file is reported with its line and left alone (the
 // player's edits are not lost) while the game runs on defaults; a bad value falls back to its
@@ -10,6 +10,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "engine/desktop/graphics_api.h"
 
 namespace dm {
 class Log;
@@ -25,6 +27,7 @@ struct Settings {
   bool fullscreen = false;
   bool vsync = true;
   int fpsCap = 0;  // 0: no cap beyond vertical sync
+  GraphicsApi graphics = GraphicsApi::Gl33;  // the context tried first; the other if it fails
   float masterVolume = 1.0f;
   float mouseSensitivity = 1.0f;
   bool invertMouse = false;

@@ -4,10 +4,20 @@
 
 namespace dm::desktop {
 
+const char* shaderPrelude(GraphicsApi api) {
+  // ES fragment shaders have no default float precision; highp is there on every ES 3.0 GPU.
+  // Samplers default to lowp, which would round colours read from a picture: mediump keeps
+  // them.
+  if (api == GraphicsApi::Gles30)
+    return "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision mediump sampler2D;\n";
+  return "#version 330 core\n";
+}
+
 namespace {
 unsigned compile(GLenum stage, const char* source, std::string& error) {
   const unsigned s = gl::CreateShader(stage);
-  gl::ShaderSource(s, 1, &source, nullptr);
+  const char* parts[] = {shaderPrelude(gl::api()), source};
+  gl::ShaderSource(s, 2, parts, nullptr);
   gl::CompileShader(s);
   GLint ok = 0;
   gl::GetShaderiv(s, GL_COMPILE_STATUS, &ok);
