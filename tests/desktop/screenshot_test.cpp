@@ -1,5 +1,6 @@
 // Renders small scenes through the real window back end under SDL's offscreen driver (Mesa's
-// software rasteriser) and checks the saved picture.
+// software rasteriser) and checks the saved picture, on desktop OpenGL 3.3 and on OpenGL ES
+// 3.0 alike; the two contexts' pictures of the same screens are compared with each other.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <stb_image.h>
@@ -14,6 +15,7 @@
 #include "engine/media/camera.h"
 #include "engine/media/renderer.h"
 #include "engine/media/ui.h"
+#include "tests/desktop/gameplay_screens.h"
 #include "tests/desktop/gl_probe.h"
 #include "tests/support/scene_test.h"
 
@@ -21,6 +23,9 @@
 extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 
 namespace dm {
+namespace desktop {
+void PrintTo(GraphicsApi api, std::ostream* os) { *os << graphicsName(api); }
+}  // namespace desktop
 namespace {
 
 const glm::vec4 kSkyBlue{48 / 255.0f, 46 / 255.0f, 219 / 255.0f, 1.0f};
@@ -53,13 +58,50 @@ std::size_t distinctColours(const Picture& p) {
   return colours.size();
 }
 
-class ScreenshotTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    // Never a visible window from a test, display or not.
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    if (!glContextAvailable()) GTEST_SKIP() << "no OpenGL 3.3 context can be made here";
+using desktop::GraphicsApi;
+
+// The window on one kind of context: it must draw with that kind and make no GL error.
+Picture renderWindow(World& world, GraphicsApi api, const std::filesystem::path& file, int frames, int width,
+                     int height, bool touchControls = false) {
+  desktop::WindowOptions options;
+  options.screenshotFile = file.string();
+  options.screenshotFrames = frames;
+  options.width = width;
+  options.height = height;
+  options.graphics = api;
+  options.touchControls = touchControls;
+  std::ostringstream out;
+  Console console(world, out);
+  EXPECT_EQ(desktop::run(world, console, options), 0);
+  EXPECT_TRUE(world.log().contains("window: drawing with " + std::string(desktop::graphicsTitle(api))))
+      << "the window did not draw with " << desktop::graphicsTitle(api);
+  EXPECT_FALSE(world.log().contains("GL error")) << "the renderer used what " << desktop::graphicsTitle(api)
+                                                 << " lacks";
+  Picture p;
+  int n = 0;
+  unsigned char* data = stbi_load(file.string().c_str(), &p.width, &p.height, &n, 3);
+  if (!data) {
+    ADD_FAILURE() << "no picture saved at " << file;
+    return p;
   }
+  p.rgb.assign(data, data + static_cast<std::size_t>(p.width) * p.height * 3);
+  stbi_image_free(data);
+  return p;
+}
+
+void skipWithout(GraphicsApi api) {
+  // Never a visible window from a test, display or not.
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  if (!glContextAvailable(api)) GTEST_SKIP() << "no " << desktop::graphicsTitle(api) << " context can be made here";
+}
+
+std::string contextName(const ::testing::TestParamInfo<GraphicsApi>& info) {
+  return std::string(desktop::graphicsName(info.param));
+}
+
+class ScreenshotTest : public ::testing::TestWithParam<GraphicsApi> {
+ protected:
+  void SetUp() override { skipWithout(GetParam()); }
 
   // A street: the ground, a row of buildings, barrels, and a box-and-capsule zombie ahead.
   Camera& buildStreet(const glm::vec4& sky) {
@@ -98,25 +140,7 @@ class ScreenshotTest : public ::testing::Test {
   }
 
   Picture render(int frames, int width = 320, int height = 180) {
-    const auto file = dir.path() / "shot.png";
-    desktop::WindowOptions options;
-    options.screenshotFile = file.string();
-    options.screenshotFrames = frames;
-    options.width = width;
-    options.height = height;
-    std::ostringstream out;
-    Console console(scene().world(), out);
-    EXPECT_EQ(desktop::run(scene().world(), console, options), 0);
-    Picture p;
-    int n = 0;
-    unsigned char* data = stbi_load(file.string().c_str(), &p.width, &p.height, &n, 3);
-    if (!data) {
-      ADD_FAILURE() << "no picture saved at " << file;
-      return p;
-    }
-    p.rgb.assign(data, data + static_cast<std::size_t>(p.width) * p.height * 3);
-    stbi_image_free(data);
-    return p;
+    return renderWindow(scene().world(), GetParam(), dir.path() / "shot.png", frames, width, height);
   }
 
   test::SceneTest& scene() { return *scene_; }
@@ -124,7 +148,7 @@ class ScreenshotTest : public ::testing::Test {
   test::TempDir dir;
 };
 
-TEST_F(ScreenshotTest, StreetShowsTheSkyColourAndIsNotBlank) {
+TEST_P(ScreenshotTest, StreetShowsTheSkyColourAndIsNotBlank) {
   for (const glm::vec4& sky : {kSkyBlue, kSkyDusk}) {
     scene_ = std::make_unique<test::SceneTest>();  // a fresh world each round
     buildStreet(sky);
@@ -139,7 +163,7 @@ TEST_F(ScreenshotTest, StreetShowsTheSkyColourAndIsNotBlank) {
   }
 }
 
-TEST_F(ScreenshotTest, WeaponCameraDrawsOverTheWorldWithoutClearingIt) {
+TEST_P(ScreenshotTest, WeaponCameraDrawsOverTheWorldWithoutClearingIt) {
   Camera& main = buildStreet(kSkyBlue);
   (void)main;
   World& w = scene().world();
@@ -164,7 +188,7 @@ TEST_F(ScreenshotTest, WeaponCameraDrawsOverTheWorldWithoutClearingIt) {
   EXPECT_TRUE(near(p.at(160, 90), {1.0f, 0.0f, 1.0f, 1.0f}, 4)) << "the held weapon is not drawn";
 }
 
-TEST_F(ScreenshotTest, UiImageAnchoredToTheCornerFollowsTheWindowShape) {
+TEST_P(ScreenshotTest, UiImageAnchoredToTheCornerFollowsTheWindowShape) {
   buildStreet(kSkyDusk);
   World& w = scene().world();
   SceneObject& canvas = w.create("Canvas");
@@ -182,7 +206,7 @@ TEST_F(ScreenshotTest, UiImageAnchoredToTheCornerFollowsTheWindowShape) {
   EXPECT_FALSE(near(p.at(399 - 24, 199 - 24), {0, 1, 0, 1})) << "badge not scaled with the height";
 }
 
-TEST_F(ScreenshotTest, AMissingPictureDrawsNothingAndTheBloodOverlayLeavesTheMiddleClear) {
+TEST_P(ScreenshotTest, AMissingPictureDrawsNothingAndTheBloodOverlayLeavesTheMiddleClear) {
   World& w = scene().world();
   SceneObject& camObject = w.create("Main Camera");
   camObject.add<Camera>().backgroundColor = kSkyBlue;
@@ -204,21 +228,58 @@ TEST_F(ScreenshotTest, AMissingPictureDrawsNothingAndTheBloodOverlayLeavesTheMid
 }
 
 // The game itself: mission 1's gameplay scene after its start button, as `./play` shows it.
-TEST_F(ScreenshotTest, GameplaySceneShowsOneOfTheTwoSkiesOnceTheMissionStarts) {
-  World& w = scene().world();
-  content::registerContent(w);
-  ASSERT_TRUE(w.loadSceneNow("GamePlay"));
-  scene().frames(1);
-  SceneObject* start = w.find("ObjectiveDGStart");
-  ASSERT_NE(start, nullptr);
-  ASSERT_TRUE(start->get<Button>()->press());
-  scene().frames(2);
+TEST_P(ScreenshotTest, GameplaySceneShowsOneOfTheTwoSkiesOnceTheMissionStarts) {
+  test::openGameplay(scene(), test::GameplayScreen::Running);
   const Picture p = render(3);
   ASSERT_EQ(p.width, 320);
   const glm::ivec3 sky = p.at(160, 2);
   EXPECT_TRUE(near(sky, kSkyBlue) || near(sky, kSkyDusk)) << "sky pixel " << sky.x << "," << sky.y << "," << sky.z;
   EXPECT_GT(distinctColours(p), 20u) << "the picture is nearly one colour";
 }
+
+// How far apart two pictures of the same screen are: the share of pixels with some channel
+// more than `tolerance` off, and the largest difference anywhere.
+struct Difference {
+  double shareOff = 1.0;
+  int largest = 255;
+};
+Difference compare(const Picture& a, const Picture& b, int tolerance) {
+  if (a.width != b.width || a.height != b.height || a.rgb.empty()) return {};
+  Difference d{0.0, 0};
+  std::size_t off = 0;
+  for (std::size_t i = 0; i < a.rgb.size(); i += 3) {
+    int worst = 0;
+    for (std::size_t c = 0; c < 3; ++c) worst = std::max(worst, std::abs(int(a.rgb[i + c]) - int(b.rgb[i + c])));
+    d.largest = std::max(d.largest, worst);
+    if (worst > tolerance) ++off;
+  }
+  d.shareOff = static_cast<double>(off) / static_cast<double>(a.rgb.size() / 3);
+  return d;
+}
+
+// The same screens from fresh, identical worlds on each kind of context: the same rasteriser
+// under both, so only rounding may tell them apart.
+TEST(BothContexts, DrawTheGameplaySceneAndItsDialogsAlike) {
+  skipWithout(GraphicsApi::Gl33);
+  skipWithout(GraphicsApi::Gles30);
+  for (const test::GameplayScreen screen :
+       {test::GameplayScreen::Running, test::GameplayScreen::Objective, test::GameplayScreen::Paused}) {
+    Picture pictures[2];
+    for (const GraphicsApi api : {GraphicsApi::Gl33, GraphicsApi::Gles30}) {
+      test::SceneTest scene;
+      test::TempDir dir;
+      test::openGameplay(scene, screen);
+      pictures[api == GraphicsApi::Gles30] = renderWindow(scene.world(), api, dir.path() / "shot.png", 3, 640, 360);
+    }
+    // Measured here: no channel more than 3 apart anywhere.
+    const Difference d = compare(pictures[0], pictures[1], 6);
+    EXPECT_LT(d.shareOff, 0.001) << test::screenName(screen) << ": " << d.shareOff * 100.0
+                                 << "% of the pixels differ, by up to " << d.largest;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothContexts, ScreenshotTest, ::testing::Values(GraphicsApi::Gl33, GraphicsApi::Gles30),
+                         contextName);
 
 }  // namespace
 }  // namespace dm
