@@ -46,8 +46,10 @@ using ui::text;
 
 // --- Look ----------------------------------------------------------------------------------
 // Dialog boxes (reference pixels): game complete is shown over level complete and hides it.
-const glm::vec2 kLevelCompleteBox{760.0f, 560.0f};
-const glm::vec2 kGameCompleteBox{800.0f, 600.0f};
+const glm::vec2 kLevelCompleteBox{760.0f, 600.0f};
+const glm::vec2 kGameCompleteBox{800.0f, 640.0f};
+// A dialog's bottom row of buttons: their middle this far above the box's bottom edge.
+constexpr float kBottomRow = -66.0f;
 // --- Route's end (metres; the street's own look is tuned in content/props/street.cpp) ---------
 constexpr float kRouteEndPast = 4.0f;   // the end trigger sits this far past the required distance
 constexpr float kRouteEndDepth = 3.0f;
@@ -207,13 +209,13 @@ void buildGamePlayScene(World& w, const MissionTable& table) {
       w.findAny(name)->setActive(false);
   }
   game.timer = &text(w, "timer", hud, "00 : 00", top, {0.0f, 34.0f}, {200.0f, 44.0f}, 36.0f);
-  text(w, "CashLabel", hud, "CASH", topRight, {-260.0f, 30.0f}, {100.0f, 36.0f}, 24.0f, TextAlign::Right);
-  game.Cash = &text(w, "Cash", hud, "0", topRight, {-160.0f, 30.0f}, {120.0f, 36.0f});
-  text(w, "WaveLabel", hud, "WAVE", topRight, {-260.0f, 66.0f}, {100.0f, 30.0f}, 20.0f, TextAlign::Right);
-  game.ZombiesKilled = &text(w, "ZombiesKilled", hud, "", topRight, {-160.0f, 66.0f}, {120.0f, 30.0f}, 20.0f);
+  text(w, "CashLabel", hud, "CASH", topRight, {-300.0f, 30.0f}, {100.0f, 36.0f}, 24.0f, TextAlign::Right);
+  game.Cash = &text(w, "Cash", hud, "0", topRight, {-200.0f, 30.0f}, {120.0f, 36.0f});
+  text(w, "WaveLabel", hud, "WAVE", topRight, {-300.0f, 66.0f}, {100.0f, 30.0f}, 20.0f, TextAlign::Right);
+  game.ZombiesKilled = &text(w, "ZombiesKilled", hud, "", topRight, {-200.0f, 66.0f}, {120.0f, 30.0f}, 20.0f);
   text(w, "HealthLabel", hud, "HEALTH", {0.0f, 1.0f}, {80.0f, -40.0f}, {120.0f, 36.0f}, 24.0f, TextAlign::Left);
   player.health.Health = &text(w, "Health", hud, "100 %", {0.0f, 1.0f}, {190.0f, -40.0f}, {110.0f, 36.0f}, 30.0f);
-  button(w, "PauseButton", hud, "II", topRight, {-50.0f, 40.0f}, {64.0f, 64.0f}).onClick.bind(game, "Pause");
+  button(w, "PauseButton", hud, "II", topRight, {-64.0f, 64.0f}, {ui::kThumb, ui::kThumb}).onClick.bind(game, "Pause");
 
   SceneObject& goPicture = w.create("GoImage", &hud);
   rect(goPicture, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, -120.0f}, {260.0f, 120.0f});
@@ -226,25 +228,26 @@ void buildGamePlayScene(World& w, const MissionTable& table) {
   hud.add<Go>().GoImage = &goPicture;
 
   // Objective panel: one text per mission, and the start button.
-  const ui::Dialog objective = dialog(w, "ObjectiveDG", canvas, "OBJECTIVE", {760.0f, 460.0f});
+  const ui::Dialog objective = dialog(w, "ObjectiveDG", canvas, "OBJECTIVE", {760.0f, 480.0f});
   for (int m = 0; m < missions; ++m) {
     Text& t = text(w, "Objectives" + std::to_string(m), objective.box, objectiveText(table, m),
                    {0.5f, 0.5f}, {0.0f, -10.0f}, {680.0f, 240.0f}, 28.0f);
     t.object().setActive(false);
     game.Objectives.push_back(&t.object());
   }
-  button(w, "ObjectiveDGStart", objective.box, "START", {0.5f, 1.0f}, {0.0f, -60.0f}).onClick.bind(game, "StartGame");
+  button(w, "ObjectiveDGStart", objective.box, "START", {0.5f, 1.0f}, {0.0f, kBottomRow}).onClick.bind(game, "StartGame");
   game.ObjectiveDG = &objective.root;
 
   const ui::Dialog pause = dialog(w, "PauseDG", canvas, "PAUSED");
   button(w, "PauseDGResume", pause.box, "RESUME", {0.5f, 0.5f}, {0.0f, -20.0f}).onClick.bind(game, "Resume");
-  bindRestartAndMenu(w, "PauseDG", pause.box, game, -60.0f);
+  bindRestartAndMenu(w, "PauseDG", pause.box, game, kBottomRow);
   game.PauseDG = &pause.root;
 
   // Level complete, with the results panel and the side-mission star.
   const ui::Dialog complete = dialog(w, "LevelCompleteDG", canvas, "MISSION COMPLETE", kLevelCompleteBox);
   SceneObject& results = w.create("ResultsPanel", &complete.box);
-  rect(results, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, -10.0f}, {600.0f, 300.0f});
+  // Under the title, above the two rows of buttons.
+  rect(results, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, -90.0f}, {600.0f, 260.0f});
   auto& rewards = results.add<ShowRewards>();
   const char* rows[][2] = {{"TotalZombiesKilled", "ZOMBIES KILLED"},
                            {"KilledWithBarrel", "BARREL KILLS"},
@@ -254,7 +257,7 @@ void buildGamePlayScene(World& w, const MissionTable& table) {
   Ref<Text>* fields[] = {&rewards.TotalZombiesKilled, &rewards.KilledWithBarrel, &rewards.DistanceCovered,
                          &rewards.MissionReward, &rewards.BonusReward};
   for (int i = 0; i < 5; ++i) {
-    const float y = 30.0f + 52.0f * static_cast<float>(i);
+    const float y = 30.0f + 48.0f * static_cast<float>(i);
     text(w, std::string(rows[i][0]) + "Label", results, rows[i][1], {0.0f, 0.0f}, {150.0f, y}, {280.0f, 44.0f}, 26.0f,
          TextAlign::Left);
     *fields[i] = &text(w, rows[i][0], results, "0", {1.0f, 0.0f}, {-100.0f, y}, {160.0f, 44.0f}, 26.0f);
@@ -266,10 +269,11 @@ void buildGamePlayScene(World& w, const MissionTable& table) {
   game.SideMissionStar = &star;
   // After the last mission there is no next one to offer.
   if (selected < keys::kLastMission) {
-    button(w, "LevelCompleteDGNext", complete.box, "NEXT MISSION", {0.5f, 1.0f}, {0.0f, -130.0f}, {300.0f, 64.0f})
+    button(w, "LevelCompleteDGNext", complete.box, "NEXT MISSION", {0.5f, 1.0f}, {0.0f, kBottomRow - ui::kThumb - 16.0f},
+           {300.0f, ui::kThumb})
         .onClick.bind(game, "Next_Level");
   }
-  bindRestartAndMenu(w, "LevelCompleteDG", complete.box, game, -50.0f);
+  bindRestartAndMenu(w, "LevelCompleteDG", complete.box, game, kBottomRow);
   game.LevelCompleteDG = &complete.root;
 
   // Shown over level complete after the last mission: no next mission, only the way out.
@@ -280,14 +284,14 @@ void buildGamePlayScene(World& w, const MissionTable& table) {
        {0.0f, -60.0f}, {560.0f, 80.0f}, 26.0f);
   button(w, "GameCompleteDGMoreGames", gameComplete.box, "MORE GAMES", {0.5f, 0.5f}, {0.0f, 40.0f})
       .onClick.bind(game, "GameLinks", table.moreGames);
-  bindRestartAndMenu(w, "GameCompleteDG", gameComplete.box, game, -50.0f);
+  bindRestartAndMenu(w, "GameCompleteDG", gameComplete.box, game, kBottomRow);
   game.GameCompleteDG = &gameComplete.root;
 
   const ui::Dialog rate = dialog(w, "RateUsDG", canvas, "ENJOYING DEAD MILE?", {600.0f, 360.0f});
   text(w, "RateUsDGText", rate.box, "Rate us on the store: it keeps the zombies coming.", {0.5f, 0.5f},
        {0.0f, -30.0f}, {540.0f, 80.0f}, 26.0f);
-  button(w, "RateUsDGRate", rate.box, "RATE US", {0.5f, 1.0f}, {-130.0f, -60.0f}).onClick.bind(game, "RateUs");
-  auto& later = button(w, "RateUsDGLater", rate.box, "LATER", {0.5f, 1.0f}, {130.0f, -60.0f});
+  button(w, "RateUsDGRate", rate.box, "RATE US", {0.5f, 1.0f}, {-130.0f, kBottomRow}).onClick.bind(game, "RateUs");
+  auto& later = button(w, "RateUsDGLater", rate.box, "LATER", {0.5f, 1.0f}, {130.0f, kBottomRow});
   auto& closer = later.object().add<DialogClose>();
   closer.dialog = &rate.root;
   later.onClick.bind(closer, "Close");
@@ -309,7 +313,7 @@ void buildGamePlayScene(World& w, const MissionTable& table) {
   for (const Failure& f : failures) {
     const ui::Dialog d = dialog(w, f.name, canvas, f.title);
     text(w, std::string(f.name) + "Text", d.box, f.why, {0.5f, 0.5f}, {0.0f, -30.0f}, {560.0f, 80.0f});
-    bindRestartAndMenu(w, f.name, d.box, game, -60.0f);
+    bindRestartAndMenu(w, f.name, d.box, game, kBottomRow);
     game.*f.field = &d.root;
   }
 

@@ -26,6 +26,11 @@ inline const glm::vec4 kPanel{0.12f, 0.12f, 0.14f, 0.95f};
 inline const glm::vec4 kButton{0.55f, 0.12f, 0.10f, 1.0f};
 inline const glm::vec4 kGold{1.0f, 0.82f, 0.25f, 1.0f};   // titles and prompts
 
+// The least a button measures either way: a thumb's 9 mm on a 400-dpi phone is 142 pixels
+// at 1080 rows, and the reference layout scales with the screen's height on landscape
+// phones (95 reference pixels); a little over, so rounding never takes a button under it.
+inline constexpr float kThumb = 96.0f;
+
 UiRect& rect(SceneObject& object, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 offset, glm::vec2 size,
              glm::vec2 pivot = {0.5f, 0.5f});
 // A rectangle over the whole of its parent.
@@ -38,7 +43,7 @@ Text& text(World& world, const std::string& name, SceneObject& parent, const std
 
 // A button with its label as a child text "<name>Label".
 Button& button(World& world, const std::string& name, SceneObject& parent, const std::string& label, glm::vec2 anchor,
-               glm::vec2 offset, glm::vec2 size = {220.0f, 64.0f});
+               glm::vec2 offset, glm::vec2 size = {220.0f, kThumb});
 
 struct Dialog {
   SceneObject& root;  // the dimmed screen, "<name>"; hidden

@@ -15,13 +15,15 @@ constexpr double kTapSeconds = 0.3;      // ... if it was let go this soon
 void TouchOverlay::resize(int width, int height) {
   width_ = std::max(width, 1);
   height_ = std::max(height, 1);
-  // Sizes follow the short side so the thumbs reach them on any phone.
+  // Sizes follow the short side so the thumbs reach them on any phone: a button is 13.6% of
+  // it across, 147 pixels on a 1080-row phone, over the 142 (9 mm at 400 dpi) a thumb needs.
   const float unit = static_cast<float>(std::min(width_, height_));
-  buttonRadius_ = unit * 0.065f;
+  buttonRadius_ = unit * 0.068f;
   stickRadius_ = unit * 0.14f;
   buttons_.clear();
   // Two columns at the right edge; the fire button sits lowest on the outer one, under the thumb.
-  const float gap = buttonRadius_ * 2.3f;
+  // Neighbours stand 0.4 radius apart; the top row ends under the HUD's pause button.
+  const float gap = buttonRadius_ * 2.4f;
   const float right = static_cast<float>(width_) - buttonRadius_ * 1.4f;
   const float bottom = static_cast<float>(height_) - buttonRadius_ * 1.4f;
   for (std::size_t i = 0; i < kTouchButtons.size(); ++i) {
