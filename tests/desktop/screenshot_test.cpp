@@ -11,10 +11,13 @@
 #include "content/content.h"
 #include "engine/console/console.h"
 #include "engine/core/world.h"
+#include "content/ui/ui_kit.h"
 #include "engine/desktop/desktop.h"
+#include "engine/desktop/touch_overlay.h"
 #include "engine/media/camera.h"
 #include "engine/media/renderer.h"
 #include "engine/media/ui.h"
+#include "engine/media/ui_layout.h"
 #include "tests/desktop/gameplay_screens.h"
 #include "tests/desktop/gl_probe.h"
 #include "tests/support/scene_test.h"
@@ -236,6 +239,79 @@ TEST_P(ScreenshotTest, GameplaySceneShowsOneOfTheTwoSkiesOnceTheMissionStarts) {
   EXPECT_TRUE(near(sky, kSkyBlue) || near(sky, kSkyDusk)) << "sky pixel " << sky.x << "," << sky.y << "," << sky.z;
   EXPECT_GT(distinctColours(p), 20u) << "the picture is nearly one colour";
 }
+
+// Phone-shaped windows: each button is drawn where its press lands — the dialog's and the
+// HUD's in the kit's button colour, the touch controls as light discs over the game.
+struct Phone {
+  int width, height;
+};
+void PrintTo(const Phone& p, std::ostream* os) { *os << p.width << " x " << p.height; }
+
+class PhoneScreenshotTest : public ::testing::TestWithParam<std::tuple<GraphicsApi, Phone>> {
+ protected:
+  void SetUp() override { skipWithout(api()); }
+  GraphicsApi api() const { return std::get<0>(GetParam()); }
+  Phone phone() const { return std::get<1>(GetParam()); }
+  test::TempDir dir;
+};
+
+TEST_P(PhoneScreenshotTest, EveryButtonIsDrawnWhereItsPressLands) {
+  const Phone phone = this->phone();
+  const glm::vec2 screen{static_cast<float>(phone.width), static_cast<float>(phone.height)};
+  // A point inside a button clear of its label.
+  auto inset = [](const glm::vec4& b) { return glm::ivec2(b.x + b.z * 0.1f, b.y + b.w * 0.1f); };
+  for (const test::GameplayScreen shown : {test::GameplayScreen::Running, test::GameplayScreen::Paused}) {
+    test::SceneTest world;
+    test::openGameplay(world, shown);
+    const bool touch = shown == test::GameplayScreen::Running;
+    const Picture p = renderWindow(world.world(), api(), dir.path() / "phone.png", 2, phone.width, phone.height, touch);
+    ASSERT_EQ(p.width, phone.width);
+    UiLayout layout;
+    layout.build(world.world(), screen);
+    std::vector<Button*> buttons;
+    world.world().findComponents(buttons);
+    int drawn = 0;
+    for (Button* b : buttons) {
+      if (layout.reach(*b).why != UiReach::Why::Reached) continue;
+      for (const UiBox& item : layout.boxes()) {
+        if (item.object != &b->object()) continue;
+        const glm::ivec2 at = inset(item.box);
+        EXPECT_TRUE(near(p.at(at.x, at.y), content::ui::kButton))
+            << test::screenName(shown) << ": " << b->object().name() << " is not drawn at " << at.x << "," << at.y;
+        ++drawn;
+      }
+    }
+    EXPECT_GE(drawn, touch ? 1 : 3) << test::screenName(shown);
+    if (!touch) continue;
+    // The same moment without the touch controls: each disc lightens the game under it by
+    // its 30% of white.
+    test::SceneTest bare;
+    test::openGameplay(bare, shown);
+    const Picture under = renderWindow(bare.world(), api(), dir.path() / "bare.png", 2, phone.width, phone.height);
+    desktop::TouchOverlay overlay;
+    overlay.resize(phone.width, phone.height);
+    for (int i = 0; i < static_cast<int>(desktop::kTouchButtons.size()); ++i) {
+      const glm::vec2 c = overlay.buttonCentre(i) - glm::vec2(0.0f, overlay.buttonRadius() * 0.7f);
+      const glm::ivec3 game = under.at(static_cast<int>(c.x), static_cast<int>(c.y));
+      const glm::vec4 lit = glm::vec4(glm::vec3(game) / 255.0f, 1.0f) * 0.7f + glm::vec4(0.3f);
+      const glm::ivec3 got = p.at(static_cast<int>(c.x), static_cast<int>(c.y));
+      EXPECT_TRUE(near(got, lit, 4)) << "touch button " << i << " at " << c.x << "," << c.y << " shows " << got.x
+                                     << "," << got.y << "," << got.z << " over " << game.x << "," << game.y << ","
+                                     << game.z;
+    }
+  }
+}
+
+// 20:9 at full HD, 20:9 at HD, 16:9 at HD: the shapes phones come in, landscape.
+INSTANTIATE_TEST_SUITE_P(
+    BothContexts, PhoneScreenshotTest,
+    ::testing::Combine(::testing::Values(GraphicsApi::Gl33, GraphicsApi::Gles30),
+                       ::testing::Values(Phone{2400, 1080}, Phone{1600, 720}, Phone{1280, 720})),
+    [](const ::testing::TestParamInfo<std::tuple<GraphicsApi, Phone>>& info) {
+      const Phone p = std::get<1>(info.param);
+      return std::string(desktop::graphicsName(std::get<0>(info.param))) + "_" + std::to_string(p.width) + "x" +
+             std::to_string(p.height);
+    });
 
 // How far apart two pictures of the same screen are: the share of pixels with some channel
 // more than `tolerance` off, and the largest difference anywhere.
