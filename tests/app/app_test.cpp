@@ -43,6 +43,9 @@ TEST(CommandLine, ReadsTheHeadlessOptions) {
   EXPECT_FLOAT_EQ(o.frameTime, 0.02f);
   EXPECT_EQ(o.dataDir, "/tmp/dm-x");
   EXPECT_EQ(o.contentDir, "/tmp");
+  EXPECT_TRUE(o.graphics.empty());  // settings.toml decides
+  ASSERT_EQ(parse({"--graphics", "gles30"}, o, err), -1) << err;
+  EXPECT_EQ(o.graphics, "gles30");
 }
 
 TEST(CommandLine, WithoutASeedTheRunIsSeedOneAndSaysSo) {
@@ -59,7 +62,7 @@ TEST(CommandLine, BadCommandLinesFailWithExitCodeTwo) {
   const std::vector<std::vector<std::string>> cases = {
       {"--frame-time", "0"},           {"--frame-time", "fast"},   {"--seed", "-3x"},
       {"--script", "/nonexistent/x"}, {"--unknown-flag"},          {"--frames", "-1"},
-      {"--content-dir", "/nonexistent/x"},
+      {"--content-dir", "/nonexistent/x"}, {"--graphics", "vulkan"},
   };
   for (const auto& c : cases) {
     app::Options o;

@@ -43,6 +43,7 @@ TEST(Settings, ValuesAndRebindingsRoundTrip) {
   s.mouseSensitivity = 2.5f;
   s.invertMouse = true;
   s.touchControls = TouchControls::Always;
+  s.graphics = GraphicsApi::Gles30;
   s.bindings = {{"Key:E", "Reload"}, {"Key:Q", "-Horizontal"}};
   ASSERT_TRUE(saveSettings(dir.path(), s, scene.world().log()));
   EXPECT_EQ(loadSettings(dir.path(), scene.world().log()), s);
@@ -76,6 +77,8 @@ TEST(Settings, BadValuesFallBackOneByOne) {
       {"[window]\nfps_cap = -5\n", "window.fps_cap"},
       {"[mouse]\nsensitivity = 0\n", "mouse.sensitivity"},
       {"[touch]\ncontrols = \"sometimes\"\n", "touch.controls"},
+      {"[window]\ngraphics = \"vulkan\"\n", "window.graphics must be \"gl33\" or \"gles30\""},
+      {"[window]\ngraphics = 30\n", "window.graphics must be"},
       {"[bindings]\n\"Key:E\" = 4\n", "bindings.\"Key:E\""},
       // Only true and false are yes or no.
       {"[window]\nvsync = 3\n", "window.vsync has the wrong type"},
