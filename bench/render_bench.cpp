@@ -2,7 +2,8 @@
 // driver on Mesa llvmpipe): 200 objects in view at 1280 x 720, a HUD text, a light and fog.
 // Reports frames per second, draw calls per frame and heap allocations per frame; the
 // start-up (window, shaders, font) is taken out by subtracting a short run from a long one.
-// No GPU figure: a regression line for batching and per-frame work.
+// Runs on desktop OpenGL 3.3 and on OpenGL ES 3.0, side by side. No GPU figure: a regression
+// line for batching and per-frame work.
 //
 //   SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null build/release/bench/render_bench
 #include <benchmark/benchmark.h>
@@ -13,11 +14,13 @@
 #include <filesystem>
 #include <new>
 #include <sstream>
+#include <string>
 
 #include "engine/console/console.h"
 #include "engine/core/world.h"
 #include "engine/desktop/desktop.h"
 #include "engine/desktop/gl_api.h"
+#include "engine/log/log.h"
 #include "engine/media/camera.h"
 #include "engine/media/renderer.h"
 #include "engine/media/ui.h"
@@ -74,7 +77,7 @@ struct RunFigures {
   long allocations;
 };
 
-RunFigures runFrames(int frames) {
+RunFigures runFrames(int frames, dm::desktop::GraphicsApi api) {
   dm::WorldOptions options;
   options.echoLog = false;
   dm::World world(options);
@@ -86,24 +89,27 @@ RunFigures runFrames(int frames) {
   window.screenshotFrames = frames;
   window.width = 1280;
   window.height = 720;
+  window.graphics = api;
   dm::gl::drawCalls = 0;
   const long allocBefore = allocations.load();
   const auto start = std::chrono::steady_clock::now();
   if (dm::desktop::run(world, console, window) != 0) return {-1.0, 0, 0};
+  // The window opens on the other kind when one is missing: that would be the wrong figure.
+  if (!world.log().contains("drawing with " + std::string(dm::desktop::graphicsTitle(api)))) return {-1.0, 0, 0};
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return {seconds, dm::gl::drawCalls, allocations.load() - allocBefore};
 }
 
-void TwoHundredObjectsInView(benchmark::State& state) {
+void TwoHundredObjectsInView(benchmark::State& state, dm::desktop::GraphicsApi api) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   constexpr int kShort = 20, kLong = 220;
   for (auto _ : state) {
     // The first run pays for one-time work (the rasteriser compiling its shader variants).
-    runFrames(kShort);
-    const RunFigures a = runFrames(kShort);
-    const RunFigures b = runFrames(kLong);
+    runFrames(kShort, api);
+    const RunFigures a = runFrames(kShort, api);
+    const RunFigures b = runFrames(kLong, api);
     if (a.seconds < 0 || b.seconds < 0) {
-      state.SkipWithError("no OpenGL 3.3 context here");
+      state.SkipWithError("no context of this kind here");
       return;
     }
     const double perFrame = (b.seconds - a.seconds) / (kLong - kShort);
@@ -114,7 +120,14 @@ void TwoHundredObjectsInView(benchmark::State& state) {
     state.counters["allocations_per_frame"] = static_cast<double>(b.allocations - a.allocations) / (kLong - kShort);
   }
 }
-BENCHMARK(TwoHundredObjectsInView)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TwoHundredObjectsInView, gl33, dm::desktop::GraphicsApi::Gl33)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TwoHundredObjectsInView, gles30, dm::desktop::GraphicsApi::Gles30)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
