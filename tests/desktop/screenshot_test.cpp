@@ -6,6 +6,7 @@
 #include <stb_image.h>
 
 #include <cstdlib>
+#include <functional>
 #include <set>
 
 #include "content/content.h"
@@ -65,7 +66,7 @@ using desktop::GraphicsApi;
 
 // The window on one kind of context: it must draw with that kind and make no GL error.
 Picture renderWindow(World& world, GraphicsApi api, const std::filesystem::path& file, int frames, int width,
-                     int height, bool touchControls = false) {
+                     int height, bool touchControls = false, std::function<void(int)> beforeFrame = {}) {
   desktop::WindowOptions options;
   options.screenshotFile = file.string();
   options.screenshotFrames = frames;
@@ -73,6 +74,7 @@ Picture renderWindow(World& world, GraphicsApi api, const std::filesystem::path&
   options.height = height;
   options.graphics = api;
   options.touchControls = touchControls;
+  options.beforeFrame = std::move(beforeFrame);
   std::ostringstream out;
   Console console(world, out);
   EXPECT_EQ(desktop::run(world, console, options), 0);
@@ -228,6 +230,23 @@ TEST_P(ScreenshotTest, AMissingPictureDrawsNothingAndTheBloodOverlayLeavesTheMid
   EXPECT_TRUE(near(p.at(100, 120), kSkyBlue));
   const glm::ivec3 edge = p.at(1, 90);
   EXPECT_GT(edge.x, edge.z) << "the screen's edge shows no blood";
+}
+
+// The developer console's panel library speaks desktop GL and ES alike: it draws over the
+// top of the game and leaves the game's drawing intact on both.
+TEST_P(ScreenshotTest, TheDeveloperConsoleDrawsOverTheGame) {
+  World& w = scene().world();
+  w.create("Main Camera").add<Camera>().backgroundColor = kSkyBlue;
+  const Picture p = renderWindow(w, GetParam(), dir.path() / "console.png", 3, 320, 180, false, [](int frame) {
+    if (frame != 0) return;
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = SDL_SCANCODE_F1;
+    SDL_PushEvent(&e);
+  });
+  const glm::ivec3 panel = p.at(160, 30);
+  EXPECT_LT(panel.z, 80) << "no console panel over the sky: " << panel.x << "," << panel.y << "," << panel.z;
+  EXPECT_TRUE(near(p.at(160, 170), kSkyBlue)) << "the game under the console is gone";
 }
 
 // The game itself: mission 1's gameplay scene after its start button, as `./play` shows it.
