@@ -1,5 +1,7 @@
 #include "engine/desktop/shader.h"
 
+#include <string_view>
+
 #include "engine/desktop/gl_api.h"
 
 namespace dm::desktop {
@@ -14,7 +16,15 @@ const char* shaderPrelude(GraphicsApi api) {
 }
 
 namespace {
+const char* stageName(GLenum stage) { return stage == GL_VERTEX_SHADER ? "vertex" : "fragment"; }
+
 unsigned compile(GLenum stage, const char* source, std::string& error) {
+  if (std::string_view(source).find("#version") != std::string_view::npos) {
+    // Sources are written for both dialects; one with a version line of its own would fail
+    // behind the context's with the driver's puzzling "#version must come first".
+    error = std::string(stageName(stage)) + " shader: take out its #version line; the context's comes first";
+    return 0;
+  }
   const unsigned s = gl::CreateShader(stage);
   const char* parts[] = {shaderPrelude(gl::api()), source};
   gl::ShaderSource(s, 2, parts, nullptr);
@@ -25,7 +35,7 @@ unsigned compile(GLenum stage, const char* source, std::string& error) {
     char buffer[2048];
     GLsizei n = 0;
     gl::GetShaderInfoLog(s, sizeof buffer, &n, buffer);
-    error = std::string(stage == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " +
+    error = std::string(stageName(stage)) + " shader: " +
             std::string(buffer, static_cast<std::size_t>(n));
     gl::DeleteShader(s);
     return 0;
