@@ -172,10 +172,12 @@ bool Window::open(std::string& error) {
   world_.device().setOpener([](const std::string& url) { return openInBrowser(url); });
   if (!devConsole_.init(window_, context_, api_)) world_.log().warning("the developer console could not start");
   if (options_.touchControls) touchSeen_ = true;
-  world_.log().info("window: drawing with " + std::string(graphicsTitle(api_)) + " (" +
-                    reinterpret_cast<const char*>(gl::GetString(GL_VERSION)) + ", " +
-                    reinterpret_cast<const char*>(gl::GetString(GL_RENDERER)) + ")" +
-                    (audio_->muted() ? ", muted" : ""));
+  auto glString = [](GLenum name) {
+    const auto* text = reinterpret_cast<const char*>(gl::GetString(name));
+    return std::string(text ? text : "?");
+  };
+  world_.log().info("window: drawing with " + std::string(graphicsTitle(api_)) + " (" + glString(GL_VERSION) + ", " +
+                    glString(GL_RENDERER) + ")" + (audio_->muted() ? ", muted" : ""));
   return true;
 }
 
