@@ -72,6 +72,13 @@ class AiAgent : public Component {
   void onRemove() override;
 
   static void reflect(TypeBuilder<AiAgent>& t) {
+    t.field("bat", &AiAgent::bat);
+    t.field("StartingHealth", &AiAgent::StartingHealth);
+    t.field("DeathParticles", &AiAgent::DeathParticles);
+    t.field("useRagdoll", &AiAgent::useRagdoll);
+    t.field("ragdollPush", &AiAgent::ragdollPush);
+    t.field("ragdollSettleTime", &AiAgent::ragdollSettleTime);
+    t.field("health", &AiAgent::health);
     t.op("Damage", static_cast<void (AiAgent::*)(int)>(&AiAgent::Damage));
     t.op("Alert", &AiAgent::Alert);
   }

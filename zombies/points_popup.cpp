@@ -1,0 +1,116 @@
+#include "zombies/points_popup.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/media/camera.h"
+#include "engine/media/ui.h"
+
+namespace dm {
+
+namespace {
+
+SceneObject* canvasObject(World& w) {
+  Canvas* c = w.findComponent<Canvas>();
+  return c ? &c->object() : nullptr;
+}
+
+// Where `point` shows on the canvas (reference pixels, y down), or false behind the camera.
+bool onCanvas(const Camera& camera, const glm::vec2& reference, const glm::vec3& point, glm::vec2& out) {
+  const SceneObject& eye = camera.object();
+  const glm::vec3 local = eye.inverseTransformPoint(point);  // forward is -Z
+  if (local.z > -camera.nearClip) return false;
+  const float f = 1.0f / std::tan(glm::radians(camera.fieldOfView) * 0.5f);
+  const float aspect = reference.x / reference.y;
+  const float x = (local.x * f / aspect) / -local.z;
+  const float y = (local.y * f) / -local.z;
+  out = {(x * 0.5f + 0.5f) * reference.x, (0.5f - y * 0.5f) * reference.y};
+  return true;
+}
+
+}  // namespace
+
+void PointsPopup::onStart() {
+  SceneObject* canvas = canvasObject(world());
+  if (!canvas) return;  // nowhere to show it (a test yard): it only rises and goes
+  SceneObject& label = world().create(object().name() + "Text", canvas);
+  auto& r = label.add<UiRect>();
+  r.anchorMin = r.anchorMax = {0.0f, 0.0f};
+  r.size = {160.0f, 48.0f};
+  auto& t = label.add<Text>();
+  t.text = points;
+  t.fontSize = fontSize;
+  t.color = color;
+  label_ = &label;
+  text_ = &t;
+  rect_ = &r;
+  place();
+}
+
+void PointsPopup::onFrame() {
+  const float dt = clock().frameTime;
+  age_ += dt;
+  object().translate({0.0f, rise * dt, 0.0f});
+  if (age_ >= lifetime) {
+    world().remove(object());
+    return;
+  }
+  place();
+}
+
+void PointsPopup::place() {
+  UiRect* r = rect_.get();
+  Text* t = text_.get();
+  const Camera* camera = world().findComponent<Camera>();
+  const Canvas* canvas = world().findComponent<Canvas>();
+  if (!r || !t || !camera || !canvas) return;
+  glm::vec2 at;
+  const bool seen = onCanvas(*camera, canvas->referenceSize, object().position(), at);
+  r->offset = seen ? at : glm::vec2(-1000.0f);
+  t->color.a = color.a * std::clamp(1.0f - age_ / std::max(lifetime, 1e-3f), 0.0f, 1.0f);
+}
+
+void PointsPopup::onRemove() {
+  if (SceneObject* label = label_.get()) world().remove(*label);
+}
+
+void PointsPopup::reflect(TypeBuilder<PointsPopup>& t) {
+  t.field("points", &PointsPopup::points);
+  t.field("fontSize", &PointsPopup::fontSize);
+  t.field("rise", &PointsPopup::rise);
+  t.field("lifetime", &PointsPopup::lifetime);
+}
+
+void HeadBurst::onStart() {
+  SceneObject* canvas = canvasObject(world());
+  if (!canvas) return;
+  SceneObject& overlay = world().create(object().name() + "Overlay", canvas);
+  auto& r = overlay.add<UiRect>();
+  r.anchorMin = {0.0f, 0.0f};
+  r.anchorMax = {1.0f, 1.0f};
+  r.size = {0.0f, 0.0f};
+  auto& image = overlay.add<Image>();
+  image.color = color;
+  image.raycastTarget = false;  // the fight goes on under it
+  overlay_ = &overlay;
+}
+
+void HeadBurst::onFrame() {
+  age_ += clock().frameTime;
+  if (age_ >= lifetime) {
+    world().remove(object());
+    return;
+  }
+  if (SceneObject* o = overlay_.get())
+    if (Image* image = o->get<Image>()) image->color.a = color.a * (1.0f - age_ / std::max(lifetime, 1e-3f));
+}
+
+void HeadBurst::onRemove() {
+  if (SceneObject* o = overlay_.get()) world().remove(*o);
+}
+
+}  // namespace dm

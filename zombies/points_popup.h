@@ -1,0 +1,58 @@
+// PointsPopup: the points a hit shows, rising from where the zone was struck and fading. The
+// popup's root stays at the struck point and rises; its text lives on the scene's canvas,
+// placed where the camera sees that point, and both go when the popup has run its course.
+#pragma once
+
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+
+namespace dm {
+
+class Text;
+class UiRect;
+
+class PointsPopup : public Component {
+  DM_COMPONENT(PointsPopup)
+ public:
+  std::string points = "+10";
+  glm::vec4 color{1.0f};
+  float fontSize = 30.0f;
+  float rise = 0.8f;      // metres a second up from the struck point
+  float lifetime = 1.0f;  // seconds of game time it shows
+
+  void onStart() override;
+  void onFrame() override;
+  void onRemove() override;
+
+  static void reflect(TypeBuilder<PointsPopup>& t);
+
+ private:
+  void place();
+
+  ObjectRef label_;
+  Ref<Text> text_;
+  Ref<UiRect> rect_;
+  float age_ = 0.0f;
+};
+
+// HeadBurst: the flash over the screen a headshot kill gives, fading over `lifetime`.
+class HeadBurst : public Component {
+  DM_COMPONENT(HeadBurst)
+ public:
+  glm::vec4 color{0.75f, 0.0f, 0.0f, 0.45f};
+  float lifetime = 0.6f;
+
+  void onStart() override;
+  void onFrame() override;
+  void onRemove() override;
+
+ private:
+  ObjectRef overlay_;
+  float age_ = 0.0f;
+};
+
+}  // namespace dm
