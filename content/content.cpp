@@ -10,6 +10,7 @@
 #include "content/templates/dead_player.h"
 #include "content/templates/player.h"
 #include "content/templates/zombie_figure.h"
+#include "content/templates/zombies.h"
 #include "engine/core/world.h"
 #include "frontend/scene_names.h"
 
@@ -21,6 +22,7 @@ namespace {
 // of a scene uses the same tables.
 struct Tables {
   MissionTable missions;
+  templates::ZombieKindTable zombies;
 };
 
 struct CatalogueEntry {
@@ -42,9 +44,11 @@ Tables readTables(const std::filesystem::path& dir, Log& log) {
     log.error("the game's data tables cannot be found: the running executable's own path is unknown; playing "
               "with the built-in values. Pass --content-dir DIR, the folder holding missions.toml.");
     t.missions = builtinMissionTable();
+    t.zombies = templates::builtinZombieKinds();
     return t;
   }
   t.missions = loadMissionTable(dir / "missions.toml", log);
+  t.zombies = templates::loadZombieKinds(dir / "zombies.toml", log);
   return t;
 }
 
@@ -67,6 +71,7 @@ void registerContent(World& world, const std::filesystem::path& dir) {
   templates::defineDeadPlayer(world.templates());
   templates::defineZombieFigure(world.templates());
   templates::defineBarrel(world.templates());
+  templates::defineZombies(world.templates(), tables->zombies);
 }
 
 }  // namespace dm::content

@@ -28,6 +28,10 @@
 #include "mission/objectives.h"
 #include "mission/route_end.h"
 #include "mission/show_rewards.h"
+#include "mission/spawner.h"
+#include "packages/zombieai/player_damage_receiver.h"
+#include "player/find_closest.h"
+#include "zombies/detection.h"
 #include "mission/time_manager.h"
 #include "player/player_controller.h"
 #include "player/player_health.h"
@@ -84,6 +88,37 @@ void buildStreet(World& w, int m, const MissionRow& row) {
   if (rule.hasDistance()) props::buildLadderHut(w, street, row.width, std::min(kLadderHutAlong, row.route * 0.5f));
 }
 
+// The mission's wave, under its content root so it starts with the mission: the spawner, its
+// spawn points along the street, and the trigger at the street's far end that takes zombies
+// out of play. A mission without a route is judged when its wave is over.
+void buildWave(World& w, SceneObject& root, const MissionRow& row, const mission::Objective& rule, GamePlay& game,
+               float judgeDelay) {
+  SceneObject& o = w.create("Spawner", &root);
+  auto& spawner = o.add<Spawner>();
+  const WaveRow& wave = row.wave;
+  spawner.Targets = wave.zombies;
+  spawner.spawnstartdelay = wave.spawnStartDelay;
+  spawner.spawndelay = wave.spawnDelay;
+  spawner.totalspawn = wave.totalSpawn;
+  spawner.maxActiveNpcs = wave.maxActive;
+  spawner.minHealth = wave.minHealth;
+  spawner.maxHealth = wave.maxHealth;
+  const std::vector<glm::vec3> points = spawnPoints(row);
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    SceneObject& p = w.create("SpawningPosition" + std::to_string(i), &root);
+    p.setLocalPosition(points[i]);
+    spawner.SpawningPosition.emplace_back(&p);
+  }
+  if (!rule.hasDistance()) spawner.WaveComplete.bind(game, "DelayLevelComplete", judgeDelay);
+
+  SceneObject& farEnd = w.create("Detection", &root);
+  farEnd.setLocalPosition({0.0f, 1.0f, -(row.route - kFarEndTriggerShortOfEnd)});
+  auto& trigger = farEnd.add<BoxCollider>();
+  trigger.isTrigger = true;
+  trigger.size = {props::streetWidth(row.width), 2.0f, 1.0f};
+  farEnd.add<Detection>();
+}
+
 }  // namespace
 
 void buildGamePlayScene(World& w, const MissionTable& table) {
@@ -127,6 +162,10 @@ void buildGamePlayScene(World& w, const MissionTable& table) {
   game.Player = &player.root;
   game.Camera = &player.camera;
   measure.Player = &player.root;
+  // The aim assistance's list of zombies in play, kept by the spawner; and, until the player
+  // has a health of its own, what the zombies' blows land on.
+  player.root.add<FindClosest>();
+  player.root.add<StandInPlayerHealth>();
 
   // Only the selected mission's street is built: the others would only cost navigation and
   // physics time. The per-mission lists below still cover every mission.
@@ -165,6 +204,7 @@ void buildGamePlayScene(World& w, const MissionTable& table) {
       trigger.size = {props::streetWidth(row.width), 2.0f, kRouteEndDepth};
       end.add<RouteEnd>().OnPlayerArrived.bind(game, "DelayLevelComplete", table.judgeDelay);
     }
+    if (m == selected) buildWave(w, root, row, rule, game, table.judgeDelay);
     root.setActive(false);
     game.Levels.push_back(&root);
   }

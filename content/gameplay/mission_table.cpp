@@ -1,5 +1,7 @@
 #include "content/gameplay/mission_table.h"
 
+#include <algorithm>
+
 #include "content/tables/table_reader.h"
 #include "mission/game_play.h"
 #include "mission/objectives.h"
@@ -48,6 +50,80 @@ const MissionRow kBuiltinRows[keys::kMissionCount] = {
     {{1700.0f, 0.0f, 0.0f}, 0.0f, 480.0f, 20.0f, 1200.0f, 5000, 2000},
 };
 
+// Wave limits: what one street's navigation mesh and a frame's budget carry.
+constexpr int kMostZombiesInPlay = 20;
+constexpr int kMostInWave = 1000;
+constexpr int kMostSpawnPoints = 64;
+constexpr int kMostDelay = 600;  // seconds
+constexpr int kMostHealth = 100000;
+constexpr NumberRange kSpawnNearestRange = NumberRange::from(5.0, 600.0, "metres");
+
+// The shipped waves grow with the campaign: more zombies than the kills needed, more of them at
+// once and sooner after each other, tougher, runners from mission 3 and heavies from mission 7.
+WaveRow builtinWave(int m) {
+  const mission::Objective& rule = *mission::objectiveFor(m);
+  WaveRow w;
+  if (!rule.hasDistance()) {
+    // The first streets: a few walkers to learn on; the wave's end is the judgement.
+    w.zombies = m < 2 ? std::vector<std::string>{"Walker"} : std::vector<std::string>{"Walker", "Runner"};
+    w.totalSpawn = rule.kills + 1;
+    w.maxActive = m == 0 ? 2 : 3;
+    w.spawnDelay = m == 0 ? 4 : 3;
+    w.minHealth = 60 + 10 * m;
+  } else {
+    w.zombies = m < 6 ? std::vector<std::string>{"Walker", "Runner"}
+                      : std::vector<std::string>{"Walker", "Runner", "Heavy"};
+    w.totalSpawn = rule.kills + (rule.kills + 3) / 4 + 2;
+    w.maxActive = std::min(4 + (m - 3) / 2, 12);
+    w.spawnDelay = m < 9 ? 2 : 1;
+    w.minHealth = 60 + 10 * m;
+    w.spawnNearest = 30.0f;
+  }
+  w.maxHealth = w.minHealth + 30 + 2 * m;
+  w.spawnStartDelay = 3;
+  w.spawnPoints = std::clamp(static_cast<int>(kBuiltinRows[m].route / 15.0f), 4, 32);
+  return w;
+}
+
+void readWave(TableRow& r, const WaveRow& base, WaveRow& w, const std::vector<std::string>& kinds) {
+  const std::string joined = [&] {
+    std::string j;
+    for (const std::string& z : base.zombies) j += (j.empty() ? "" : " ") + z;
+    return j;
+  }();
+  std::vector<std::string> zombies;
+  const std::string listed = r.text("zombies", joined);
+  for (std::size_t at = 0; at < listed.size();) {
+    const std::size_t end = std::min(listed.find(' ', at), listed.size());
+    if (end > at) {
+      const std::string name = listed.substr(at, end - at);
+      if (std::find(kinds.begin(), kinds.end(), name) != kinds.end())
+        zombies.push_back(name);
+      else
+        r.problem("zombies: \"" + name + "\" is no kind of zombie the game builds; it is left out");
+    }
+    at = end + 1;
+  }
+  if (zombies.empty()) {
+    if (listed.size() > 0) r.problem("zombies names no kind the game builds; the wave is made of " + joined);
+    zombies = base.zombies;
+  }
+  w.zombies = zombies;
+  w.spawnStartDelay = r.whole("spawn_start_delay", base.spawnStartDelay, 0, kMostDelay);
+  w.spawnDelay = r.whole("spawn_delay", base.spawnDelay, 0, kMostDelay);
+  w.totalSpawn = r.whole("total_spawn", base.totalSpawn, 1, kMostInWave);
+  w.maxActive = r.whole("max_active", base.maxActive, 1, kMostZombiesInPlay);
+  w.minHealth = r.whole("min_health", base.minHealth, 1, kMostHealth);
+  w.maxHealth = r.whole("max_health", base.maxHealth, 1, kMostHealth);
+  if (w.maxHealth < w.minHealth) {
+    r.problem("max_health " + std::to_string(w.maxHealth) + " is below min_health " + std::to_string(w.minHealth) +
+              "; every zombie starts with " + std::to_string(w.minHealth));
+    w.maxHealth = w.minHealth;
+  }
+  w.spawnNearest = r.number("spawn_nearest", base.spawnNearest, kSpawnNearestRange);
+  w.spawnPoints = r.whole("spawn_points", base.spawnPoints, 1, kMostSpawnPoints);
+}
+
 void readRow(TableRow& r, int m, MissionRow& row) {
   const MissionRow& base = kBuiltinRows[m];
   row.start = r.vector3("start", base.start, kStartRange);
@@ -57,6 +133,7 @@ void readRow(TableRow& r, int m, MissionRow& row) {
   row.timeLimit = r.number("time_limit", base.timeLimit, kTimeLimitRange);
   row.missionReward = r.whole("mission_reward", base.missionReward, 0, kLargestReward);
   row.bonusReward = r.whole("bonus_reward", base.bonusReward, 0, kLargestReward);
+  readWave(r, builtinWave(m), row.wave, {"Walker", "Runner", "Heavy"});
   r.reportUnread();
 
   // The street must reach past the route's end, wherever the rules put it.
@@ -66,9 +143,30 @@ void readRow(TableRow& r, int m, MissionRow& row) {
               std::to_string(mission::objectiveFor(m)->distance) + " metres; making it " + formatNumber(shortest));
     row.route = shortest;
   }
+  // The nearest spawn point must leave room for the rest before the far end.
+  const float last = row.route - kLastSpawnShortOfEnd;
+  if (row.wave.spawnNearest > last) {
+    r.problem("spawn_nearest " + formatNumber(row.wave.spawnNearest) + " lies beyond the street's last spawn point at " +
+              formatNumber(last) + " metres; making it " + formatNumber(last));
+    row.wave.spawnNearest = last;
+  }
 }
 
 }  // namespace
+
+std::vector<glm::vec3> spawnPoints(const MissionRow& row) {
+  const WaveRow& w = row.wave;
+  const float last = row.route - kLastSpawnShortOfEnd;
+  const float first = std::min(w.spawnNearest, last);
+  const float across = row.width * 0.5f - 1.5f;  // on the road, clear of the kerbs
+  std::vector<glm::vec3> points;
+  for (int i = 0; i < w.spawnPoints; ++i) {
+    const float t = w.spawnPoints > 1 ? static_cast<float>(i) / static_cast<float>(w.spawnPoints - 1) : 1.0f;
+    const float side = i % 2 == 0 ? -1.0f : 1.0f;
+    points.push_back({side * across, 0.0f, -(first + (last - first) * t)});
+  }
+  return points;
+}
 
 std::string MissionTable::sideMissionWording(std::string_view counter) const {
   for (const auto& [key, words] : sideMissionWords)
@@ -79,6 +177,7 @@ std::string MissionTable::sideMissionWording(std::string_view counter) const {
 MissionTable builtinMissionTable() {
   MissionTable t;
   t.missions.assign(std::begin(kBuiltinRows), std::end(kBuiltinRows));
+  for (int m = 0; m < keys::kMissionCount; ++m) t.missions[static_cast<std::size_t>(m)].wave = builtinWave(m);
   t.storePage = "https://play.google.com/store/apps/details?id=";
   t.moreGames = "https://play.google.com/store/apps/developer?id=Dead+Mile+Games";
   t.judgeDelay = 1.5f;

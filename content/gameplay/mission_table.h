@@ -19,6 +19,23 @@ class Log;
 
 namespace dm::content {
 
+// A mission's wave of zombies: what its spawner is given. Spawn points run along the street
+// from `spawnNearest` metres ahead of the start to just short of the street's far end, on
+// alternate sides of the road, so the last lies beyond any distance the player reaches.
+struct WaveRow {
+  std::vector<std::string> zombies = {"Walker"};  // templates, each spawn picks one
+  int spawnStartDelay = 3;  // seconds before the first zombie
+  int spawnDelay = 3;       // seconds between one zombie and the next
+  int totalSpawn = 4;
+  int maxActive = 3;        // zombies in play at once
+  int minHealth = 60;
+  int maxHealth = 90;
+  float spawnNearest = 25.0f;  // metres ahead of the start
+  int spawnPoints = 4;
+
+  bool operator==(const WaveRow&) const = default;
+};
+
 struct MissionRow {
   glm::vec3 start{0.0f};
   float yaw = 0.0f;             // degrees; 0 faces down -Z
@@ -27,6 +44,7 @@ struct MissionRow {
   float timeLimit = 300.0f;     // seconds
   int missionReward = 0;
   int bonusReward = 0;
+  WaveRow wave;
 
   bool operator==(const MissionRow&) const = default;
 };
@@ -42,6 +60,14 @@ struct MissionTable {
   // How the panels name a side mission's counter; the key itself when the table has none.
   std::string sideMissionWording(std::string_view counter) const;
 };
+
+// The metres short of the street's far end where the last spawn point stands and where the
+// trigger that takes stragglers out of play spans the street.
+inline constexpr float kLastSpawnShortOfEnd = 4.0f;
+inline constexpr float kFarEndTriggerShortOfEnd = 1.5f;
+
+// The spawn points of `row`'s wave, in the street's own axes (forward down -Z).
+std::vector<glm::vec3> spawnPoints(const MissionRow& row);
 
 // The table the game ships with, the same as content/data/missions.toml.
 MissionTable builtinMissionTable();

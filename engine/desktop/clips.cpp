@@ -80,10 +80,10 @@ void grunt(PcmClip& out, float seconds, float pitch, float slide) {
 }  // namespace
 
 const std::vector<std::string_view>& placeholderClipNames() {
-  static const std::vector<std::string_view> names = {"click",      "shot",       "groan",     "beep",
-                                                      "blip",       "explosion",  "step_walk", "step_run",
-                                                      "step_crouch", "step_climb", "jump",      "land",
-                                                      "hurt_1",     "hurt_2",     "hurt_3"};
+  static const std::vector<std::string_view> names = {"click",     "shot",       "groan",      "snarl",    "splat",
+                                                      "beep",      "blip",       "explosion",  "step_walk", "step_run",
+                                                      "step_crouch", "step_climb", "jump",      "land",     "hurt_1",
+                                                      "hurt_2",    "hurt_3"};
   return names;
 }
 
@@ -114,6 +114,24 @@ bool synthesiseClip(std::string_view name, PcmClip& out) {
       const float env = std::min(t * 6.0f, 1.0f) * std::exp(-t * 1.2f);
       return (f1(saw) + 0.6f * f2(saw) + 0.02f * noise.next()) * env;
     });
+    return true;
+  }
+  if (name == "snarl") {
+    // A zombie lunging: a short rasp rising in pitch, harsher than the groan.
+    Resonator f1(650.0f, 220.0f), f2(1500.0f, 400.0f);
+    float phase = 0.0f;
+    render(out, 0.55f, 0.75f, [&](float t, int) {
+      phase += (120.0f + 90.0f * t) / kClipRate;
+      const float saw = 2.0f * (phase - std::floor(phase)) - 1.0f;
+      const float env = std::min(t * 25.0f, 1.0f) * std::exp(-t * 4.0f);
+      return (f1(saw) + 0.8f * f2(saw) + 0.35f * noise.next()) * env;
+    });
+    return true;
+  }
+  if (name == "splat") {
+    // A headshot: a wet burst of low noise.
+    Resonator wet(380.0f, 500.0f);
+    render(out, 0.3f, 0.8f, [&](float t, int) { return wet(noise.next()) * std::exp(-t * 14.0f); });
     return true;
   }
   if (name == "beep") {

@@ -1,9 +1,9 @@
 // The placeholder sounds, synthesised at start so the game makes noise before real recordings
-// exist: "click" (a button), "shot" (a gunshot), "groan" (a zombie), "beep" (a prompt),
-// "blip" (a voice-like chirp for dialog lines), "explosion", the player's footstep loops
-// ("step_walk", "step_run", "step_crouch", "step_climb"), "jump", "land" and three hurt cries
-// ("hurt_1" to "hurt_3"). Mono 16-bit at 22050 Hz; the
-// same samples every run.
+// exist: "click" (a button), "shot" (a gunshot), "groan" (a zombie), "snarl" (a zombie's
+// lunge), "splat" (a headshot), "beep" (a prompt), "blip" (a voice-like chirp for dialog
+// lines), "explosion", the player's footstep loops ("step_walk", "step_run", "step_crouch",
+// "step_climb"), "jump", "land" and three hurt cries ("hurt_1" to "hurt_3"). Mono 16-bit at
+// 22050 Hz; the same samples every run.
 #pragma once
 
 #include <cstdint>

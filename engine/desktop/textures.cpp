@@ -155,6 +155,22 @@ bool builtinPicture(std::string_view name, Picture& out) {
       }
     return true;
   }
+  if (name == "zombie_skin") {
+    // The zombies' shared skin, 1024 x 1024: mottled, bruised flesh with darker blotches and
+    // seams where the cloth of each region frays. Grey-ish so each kind's colours tint it.
+    fill(out, 1024, 1024);
+    for (int y = 0; y < 1024; ++y)
+      for (int x = 0; x < 1024; ++x) {
+        const float coarse = noise01(x / 16, y / 16);
+        const float fine = noise01(x, y);
+        float v = 0.72f + 0.18f * coarse + 0.1f * fine;
+        if (noise01(x / 8 + 401, y / 8 + 77) > 0.9f) v *= 0.6f;  // bruises and dried blood
+        const bool seam = (x % 256) < 3 || (y % 256) < 3;
+        if (seam) v *= 0.7f;
+        put(out, x, y, v, v * (0.93f + 0.05f * coarse), v * 0.9f);
+      }
+    return true;
+  }
   if (name == "circle") {
     // A soft-edged disc for the touch stick and round buttons.
     fill(out, 64, 64);

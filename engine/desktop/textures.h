@@ -1,7 +1,7 @@
 // Pictures by name for materials and UI images. A name is looked up as NAME.png in the
 // picture folders (the first that has it), else among the built-in pictures the window makes
 // itself ("white", "checker", "asphalt", "brick", "circle", "blood", "blood_overlay", "go",
-// "star"). An unknown name is logged once and draws nothing (fully transparent), so a missing
+// "star", "zombie_skin"). An unknown name is logged once and draws nothing (fully transparent), so a missing
 // file never stops the game nor covers the screen in white.
 #pragma once
 

@@ -17,6 +17,7 @@ namespace dm {
 enum class ShapeKind { Box, Sphere, Capsule, Plane, Mesh };
 
 struct Material {
+  std::string name;  // what the game finds a material by (a zombie's skins carry "external")
   glm::vec4 color{1.0f};
   std::string texture;        // a picture name; empty: plain colour
   std::string detailTexture;  // painted over the base (blood holes)
