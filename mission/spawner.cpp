@@ -103,6 +103,9 @@ void Spawner::spawnOne() {
   if (AiAgent* agent = copy->get<AiAgent>()) {
     if (!agent->bat) agent->StartingHealth = random().range(minHealth, maxHealth);
     agent->LeavesPlay.bind(*this, "UnRegisterSpawnTarget", ObjectRef(copy));
+    // A wave is sent after the player: it shambles his way from wherever it appears, and runs
+    // once it sees him, rather than standing out of sight until a shot is heard.
+    agent->Alert();
   } else {
     world().errorOnce("Spawner.agent." + name, "Spawner: template \"" + name +
                                                    "\" has no AiAgent on its root, so its zombies never leave play "

@@ -5,15 +5,10 @@
 #include "engine/core/component.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "mission/spawner.h"
 #include "progress/keys.h"
 
 namespace dm {
-
-namespace {
-
-void add(Store& store, std::string_view key, int amount) { store.setInt(key, store.getInt(key) + amount); }
-
-}  // namespace
 
 KillBook::KillBook(World& world) : world_(world) {}
 
@@ -48,17 +43,19 @@ bool KillBook::book(SceneObject& zombie, KillCause cause) {
   Store& store = world_.store();
   switch (cause) {
     case KillCause::HitZone:
-      add(store, keys::kTotalKilledZombies, 1);
-      add(store, keys::kCash, kCashPerKill);
+      keys::addInt(store, keys::kTotalKilledZombies, 1);
+      keys::addInt(store, keys::kCash, kCashPerKill);
       countForGunInHand();
       break;
     case KillCause::Barrel:
-      add(store, keys::kKilledByBarrel, 1);
+      keys::addInt(store, keys::kKilledByBarrel, 1);
       break;
     case KillCause::Grenade:
-      add(store, keys::kKilledByGrenade, 1);
+      keys::addInt(store, keys::kKilledByGrenade, 1);
       break;
   }
+  // The HUD's cash follows at once, not at the next zombie to leave play.
+  if (Spawner* spawner = world_.findComponent<Spawner>()) spawner->UpdateCounterZombie();
   return true;
 }
 
@@ -75,7 +72,7 @@ void KillBook::countForGunInHand() {
   const Value gun = field ? field->get(*active, 0) : Value{};
   const SceneObject* object = std::holds_alternative<ObjectRef>(gun) ? std::get<ObjectRef>(gun).get() : nullptr;
   if (!object) return;  // between guns: nothing in hand
-  add(world_.store(), object->name(), 1);
+  keys::addInt(world_.store(), object->name(), 1);
 }
 
 bool bookKill(World& world, SceneObject& zombie, KillCause cause) { return world.subsystem<KillBook>().book(zombie, cause); }

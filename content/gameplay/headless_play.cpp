@@ -1,6 +1,8 @@
 #include "content/gameplay/headless_play.h"
 
 #include <cmath>
+
+#include <glm/geometric.hpp>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -14,6 +16,7 @@
 #include "engine/core/world.h"
 #include "engine/media/ui.h"
 #include "frontend/scene_names.h"
+#include "mission/spawner.h"
 #include "progress/keys.h"
 
 namespace dm::content {
@@ -180,6 +183,10 @@ void registerConsoleCommands(Console& console) {
   });
 }
 
+// The demo's shots: how far it reaches (metres) and what a bullet takes off.
+constexpr float kDemoRange = 25.0f;
+constexpr int kDemoDamage = 45;
+
 int runMissionDemo(World& w, Console& console) {
   std::ostream& out = console.out();
   const int perSecond = std::max(1, static_cast<int>(std::lround(1.0 / console.frameTime())));
@@ -189,15 +196,16 @@ int runMissionDemo(World& w, Console& console) {
     if (!r.ok) out << "  " << r.error << "\n";
   };
 
-  out << "Mission 1, played headless: two zombies to kill. The zombie waves and the guns are not in the\n"
-         "game yet, so the demo books the two kills itself and calls the judgement the wave would.\n";
+  out << "Mission 1, played headless: two zombies to kill. The guns are not in the game yet, so the demo\n"
+         "shoots through the console as a bullet does: the zombie's agent takes the damage, then its head\n"
+         "zone hears of the hit. The wave's end asks for the judgement.\n";
   w.store().setInt(keys::kSelectedLevel, 0);
   w.loadSceneNow(scenes::kGamePlay);
   DialogWatch watch;
-  int kills = 0;
   int frame = 0;
   int completeAt = -1;
-  const int lastFrame = 30 * perSecond;  // the demo never runs longer than this
+  bool waveTold = false;
+  const int lastFrame = 60 * perSecond;  // the demo never runs longer than this
   while (frame < lastFrame) {
     console.stepFrame();
     ++frame;
@@ -206,16 +214,23 @@ int runMissionDemo(World& w, Console& console) {
     if (frame % perSecond == 0) out << "t=" << DialogWatch::formatSeconds(at) << "s " << hudLine(w) << "\n";
 
     if (frame == 1 * perSecond) run("tap ObjectiveDGStart");
-    if (frame == 3 * perSecond || frame == 5 * perSecond) {
-      ++kills;
-      out << "  a zombie goes down (kill " << kills << ")\n";
-      keys::addInt(w.store(), keys::kTotalKilledZombies, 1);
-      keys::addInt(w.store(), keys::kCash, 100);
-      // What the wave's counter update will write once zombies leave play through it.
-      if (SceneObject* wave = w.findAny("ZombiesKilled")) wave->get<Text>()->text = std::to_string(kills) + " / 2";
-      if (SceneObject* cash = w.findAny("Cash")) cash->get<Text>()->text = std::to_string(w.store().getInt(keys::kCash));
+    Spawner* spawner = w.findComponent<Spawner>();
+    if (spawner && !waveTold) {
+      waveTold = true;
+      spawner->WaveStarts.add([&out] { out << "  the wave starts\n"; });
+      spawner->WaveComplete.add([&out] { out << "  the wave is over\n"; });
     }
-    if (frame == 6 * perSecond) run("call GamePlay DelayLevelComplete 1.5");
+    // Twice a second, a shot at the head of the first zombie in play within range.
+    if (spawner && frame % (perSecond / 2) == 0) {
+      const SceneObject* player = w.findWithTag("Player");
+      for (const ObjectRef& z : spawner->TargetsList) {
+        const SceneObject* zombie = z.get();
+        if (!zombie || !player || glm::distance(zombie->position(), player->position()) > kDemoRange) continue;
+        run("call " + zombie->name() + " AiAgent Damage " + std::to_string(kDemoDamage));
+        run("call " + zombie->name() + "/Body/Torso/Head HitEffect GotHit");
+        break;
+      }
+    }
     const SceneObject* complete = w.findAny("LevelCompleteDG");
     if (completeAt < 0 && complete && complete->activeInHierarchy()) completeAt = frame;
     if (completeAt >= 0 && frame >= completeAt + perSecond) break;

@@ -305,24 +305,39 @@ void Console::addBuiltins() {
     }
     return ConsoleResult{};
   });
-  addCommand("call", "call TYPE OPERATION [ARG ...]", [this](const auto& a) {
-    if (a.size() < 2) return fail("usage: call TYPE OPERATION [ARG ...]");
-    Component* c = world_.findComponentByType(a[0]);
-    if (!c) {
-      if (world_.findComponentByType(a[0], true)) return fail("no active " + a[0] + " in the scene");
-      return fail("no component of type \"" + a[0] + "\" in the scene");
+  addCommand("call", "call [OBJECT] TYPE OPERATION [ARG ...]", [this](const auto& a) {
+    if (a.size() < 2) return fail("usage: call [OBJECT] TYPE OPERATION [ARG ...]");
+    // A first word that is no component type names an object (or a path, "Walker3/Body/Torso"):
+    // the operation of that object's component, as many objects carry one of a type.
+    std::size_t at = 0;
+    Component* c = nullptr;
+    if (!findComponentType(a[0]) && a.size() >= 3) {
+      SceneObject* o = namedObject(world_, a[0]);
+      if (!o) return fail("no object named \"" + a[0] + "\"");
+      for (const auto& owned : o->components())
+        if (owned->type().name() == a[1]) c = owned.get();
+      if (!c) return fail("\"" + a[0] + "\" has no " + a[1]);
+      at = 1;
+    } else {
+      c = world_.findComponentByType(a[0]);
+      if (!c) {
+        if (world_.findComponentByType(a[0], true)) return fail("no active " + a[0] + " in the scene");
+        return fail("no component of type \"" + a[0] + "\" in the scene");
+      }
     }
+    const std::string& type = a[at];
+    const std::string& operation = a[at + 1];
     std::string why;
-    const Operation* op = c->type().findOperation(a[1], &why);
+    const Operation* op = c->type().findOperation(operation, &why);
     if (!op) return fail(why);
     const std::size_t want = op->arg == ArgKind::None ? 0 : 1;
-    if (a.size() - 2 != want)
-      return fail(a[0] + "." + a[1] + " takes " + (want ? "one " : "no ") +
+    if (a.size() - 2 - at != want)
+      return fail(type + "." + operation + " takes " + (want ? "one " : "no ") +
                   (want ? std::string(argKindName(op->arg)) + " argument" : std::string("argument")));
     Value v;
-    if (want && !readArgument(world_, op->arg, a[2], v, why)) return fail(why);
+    if (want && !readArgument(world_, op->arg, a[at + 2], v, why)) return fail(why);
     World::Dispatch dispatch(world_);
-    if (!c->call(a[1], v, why)) return fail(why);
+    if (!c->call(operation, v, why)) return fail(why);
     return ConsoleResult{};
   });
   addFieldCommands(*this);

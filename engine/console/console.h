@@ -17,6 +17,7 @@
 //   click X Y             press at a point of the 1280 x 720 screen; prints what it pressed
 //                         ("click: pressed \"Start\""), what took it, or "click: nothing there"
 //   call TYPE OP [ARG..]  call an operation of the one active component of that type
+//   call OBJECT TYPE OP [ARG..]  the same of the component on the named object (or path)
 //   get TYPE FIELD        prints "TYPE.FIELD = value" of the one active component of that type
 //   get OBJECT TYPE FIELD the same of the component on the named object (active or not)
 //   set TYPE FIELD VALUE / set OBJECT TYPE FIELD VALUE
