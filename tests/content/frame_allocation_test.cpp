@@ -6,12 +6,14 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "content/content.h"
 #include "engine/core/world.h"
 #include "engine/media/ui.h"
+#include "packages/zombieai/ai_agent.h"
 #include "tests/support/scene_test.h"
 
 namespace {
@@ -78,6 +80,29 @@ TEST(FrameAllocation, AMissionUnderWayAllocatesNothingPerFrame) {
   auto probe = std::make_unique<std::string>(200, 'x');
   gCounting = false;
   EXPECT_GE(gAllocations.load(), 1);
+}
+
+// A wave under way: two zombies chasing the player on mission 1's street (senses, paths, the
+// crowd, their poses, groans and kinematic parts), between spawns, with no one hurt.
+TEST(FrameAllocation, AWaveChasingThePlayerAllocatesNothingPerFrame) {
+  test::SceneTest t;
+  World& w = t.world();
+  w.log().setEcho(false);
+  content::registerContent(w);
+  w.store().setInt("SelectedLevel", 0);
+  ASSERT_TRUE(w.loadSceneNow("GamePlay"));
+  t.frames(1);
+  ASSERT_TRUE(w.find("ObjectiveDGStart")->get<Button>()->press());
+  t.seconds(8.0);  // the first two are in play; the cap holds the third back
+  std::vector<AiAgent*> zombies;
+  w.findComponents(zombies);
+  ASSERT_EQ(zombies.size(), 2u);
+  gAllocations = 0;
+  gCounting = true;
+  t.frames(60);
+  gCounting = false;
+  EXPECT_EQ(gAllocations.load(), 0) << "allocations in 60 frames of a wave under way";
+  for (const AiAgent* z : zombies) EXPECT_EQ(z->state(), AiState::Chase) << z->object().name();
 }
 
 }  // namespace dm

@@ -1,0 +1,181 @@
+// The zombie kinds: the table as shipped and as broken, the figures the templates build, how
+// they move for their clips, and the waves the missions are given.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <memory>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "content/content.h"
+#include "content/gameplay/mission_table.h"
+#include "content/templates/zombies.h"
+#include "engine/core/world.h"
+#include "engine/media/animation.h"
+#include "engine/media/renderer.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigid_body.h"
+#include "mission/objectives.h"
+#include "packages/zombieai/ai_agent.h"
+#include "tests/support/scene_test.h"
+#include "zombies/head.h"
+#include "zombies/hit_effect.h"
+#include "zombies/zombie_script.h"
+
+namespace dm::content {
+namespace {
+
+using templates::ZombieKindTable;
+
+constexpr const char* kParts[] = {"Torso", "Head", "UpperArmLeft", "UpperArmRight", "LowerArmLeft", "LowerArmRight",
+                                  "HandLeft", "HandRight", "UpperLegLeft", "UpperLegRight", "LowerLegLeft",
+                                  "LowerLegRight"};
+
+TEST(ZombieKinds, TheShippedTableIsTheBuiltInOneAndABrokenRowFallsBackField) {
+  Log log;
+  log.setEcho(false);
+  const ZombieKindTable shipped = templates::loadZombieKinds(std::filesystem::path(dataDir()) / "zombies.toml", log);
+  EXPECT_TRUE(log.lines().empty()) << log.lines().front().text;
+  const ZombieKindTable builtin = templates::builtinZombieKinds();
+  ASSERT_EQ(shipped.kinds.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    const ZombieKind &a = shipped.kinds[i].kind, &b = builtin.kinds[i].kind;
+    SCOPED_TRACE(shipped.kinds[i].name);
+    EXPECT_EQ(shipped.kinds[i].name, builtin.kinds[i].name);
+    EXPECT_EQ(std::tie(a.minHealth, a.maxHealth, a.damage), std::tie(b.minHealth, b.maxHealth, b.damage));
+    EXPECT_EQ(std::tie(a.walkSpeed, a.runSpeed, a.reach, a.windUp, a.cooldown, a.sightRange, a.hearingRange, a.blockChance),
+              std::tie(b.walkSpeed, b.runSpeed, b.reach, b.windUp, b.cooldown, b.sightRange, b.hearingRange, b.blockChance));
+  }
+
+  std::ifstream in(std::filesystem::path(dataDir()) / "zombies.toml");
+  std::stringstream text;
+  text << in.rdbuf();
+  struct Case {
+    const char* from;
+    const char* to;
+    const char* logged;
+  };
+  for (const Case& c : {Case{"run_speed = 4.2", "run_speed = 90.0", "zombie 2: run_speed = 90"},
+                        Case{"name = \"Heavy\"", "name = \"Crawler\"", "\"Crawler\" is no kind the game builds"},
+                        Case{"max_health = 300", "max_health = 200", "max_health 200 must be above min_health 220"}}) {
+    SCOPED_TRACE(c.to);
+    std::string changed = text.str();
+    ASSERT_NE(changed.find(c.from), std::string::npos);
+    changed.replace(changed.find(c.from), std::string(c.from).size(), c.to);
+    Log l;
+    l.setEcho(false);
+    const ZombieKindTable t = templates::parseZombieKinds(changed, "zombies.toml", l);
+    ASSERT_EQ(l.lines().size(), 1u) << l.lines().front().text;
+    EXPECT_NE(l.lines()[0].text.find(c.logged), std::string::npos) << l.lines()[0].text;
+    EXPECT_EQ(t.find("Runner")->kind.runSpeed, builtin.find("Runner")->kind.runSpeed);
+    EXPECT_GT(t.find("Heavy")->kind.maxHealth, t.find("Heavy")->kind.minHealth);
+  }
+}
+
+TEST(ZombieKinds, EachKindIsAnArticulatedFigureOfZonesAndLimbsOnOneSkin) {
+  test::SceneTest t;
+  t.world().log().setEcho(false);
+  registerContent(t.world());
+  std::set<std::tuple<float, float, float>> shirts;
+  for (const char* kind : {"Walker", "Runner", "Heavy"}) {
+    SCOPED_TRACE(kind);
+    SceneObject* z = t.world().spawn(kind, {0.0f, 0.0f, 0.0f}, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    ASSERT_NE(z, nullptr);
+    ASSERT_NE(z->get<AiAgent>(), nullptr);
+    ASSERT_NE(z->get<ZombieScript>(), nullptr);
+    EXPECT_EQ(z->get<ZombieScript>()->Parts.size(), 7u);
+    const AnimationPlayer* clips = z->get<AnimationPlayer>();
+    ASSERT_NE(clips, nullptr);
+    for (const char* clip : {"idle", "walk", "run", "attack", "stagger", "block", "death"}) EXPECT_NE(clips->find(clip), nullptr) << clip;
+    for (const char* name : kParts) {
+      SCOPED_TRACE(name);
+      const SceneObject* p = z->findDescendant(name);
+      ASSERT_NE(p, nullptr);
+      EXPECT_TRUE(p->hasTag("Zombie"));
+      EXPECT_NE(p->get<BoxCollider>(), nullptr);
+      ASSERT_NE(p->get<RigidBody>(), nullptr);
+      EXPECT_TRUE(p->get<RigidBody>()->isKinematic);
+      const std::string part = name;
+      const HitEffect* zone = p->get<HitEffect>();
+      EXPECT_EQ(zone != nullptr, part == "Head" || part == "Torso");
+      EXPECT_EQ(p->get<Head>() != nullptr, part == "Head");
+      if (zone) EXPECT_EQ(zone->head, part == "Head");
+      const MeshRenderer* look = p->get<MeshRenderer>();
+      ASSERT_NE(look, nullptr);
+      ASSERT_EQ(look->shape, ShapeKind::Mesh);
+      EXPECT_EQ(look->material.texture, "zombie_skin");
+      EXPECT_NE(look->material.name.find("external"), std::string::npos);
+      ASSERT_EQ(look->mesh->uvs.size(), look->mesh->positions.size());
+      for (const glm::vec2& uv : look->mesh->uvs) {
+        EXPECT_GE(std::min(uv.x, uv.y), 0.0f);
+        EXPECT_LE(std::max(uv.x, uv.y), 1.0f);
+      }
+      if (part == "Torso") shirts.insert({look->material.color.r, look->material.color.g, look->material.color.b});
+    }
+    // A person's height: the head's joint between 1.4 and 2 m above the feet.
+    t.frames(1);
+    const float neck = z->findDescendant("Head")->position().y;
+    EXPECT_GT(neck, 1.4f);
+    EXPECT_LT(neck, 2.0f);
+  }
+  EXPECT_EQ(shirts.size(), 3u) << "the kinds must be told apart by their clothes";
+}
+
+TEST(ZombieKinds, TheFigureWalksAndFallsWithItsClips) {
+  test::SceneTest t;
+  t.world().log().setEcho(false);
+  registerContent(t.world());
+  SceneObject* z = t.world().spawn("Walker", {0.0f, 0.0f, 0.0f}, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+  t.frames(1);
+  AnimationPlayer& clips = *z->get<AnimationPlayer>();
+  SceneObject& leg = *z->findDescendant("LowerLegLeft");
+  clips.play("walk");
+  float lowest = 10.0f, highest = -10.0f;
+  for (int i = 0; i < 66; ++i) {  // one stride
+    t.frames(1);
+    lowest = std::min(lowest, leg.position().z);
+    highest = std::max(highest, leg.position().z);
+  }
+  EXPECT_GT(highest - lowest, 0.2f) << "the knee should swing through a stride";
+  clips.play("death");
+  t.seconds(1.2);
+  EXPECT_LT(z->findDescendant("Head")->position().y, 0.6f) << "the body should lie on the street";
+}
+
+// Every mission's wave can meet its kill objective, the campaign gets harder, and on a route
+// the last spawn point lies beyond the route's end, where the player stops.
+TEST(MissionWaves, EveryWaveIsWinnableAndTheyGrowHarder) {
+  const MissionTable table = builtinMissionTable();
+  int lastHealth = 0;
+  for (int m = 0; m < 18; ++m) {
+    SCOPED_TRACE("mission " + std::to_string(m + 1));
+    const MissionRow& row = table.missions[static_cast<std::size_t>(m)];
+    const mission::Objective& rule = *mission::objectiveFor(m);
+    EXPECT_GE(row.wave.totalSpawn, rule.kills);
+    EXPECT_GE(row.wave.minHealth, lastHealth);
+    lastHealth = row.wave.minHealth;
+    const std::vector<glm::vec3> points = spawnPoints(row);
+    ASSERT_EQ(static_cast<int>(points.size()), row.wave.spawnPoints);
+    float farthest = 0.0f;
+    for (const glm::vec3& p : points) {
+      farthest = std::max(farthest, -p.z);
+      EXPECT_LT(std::abs(p.x), row.width * 0.5f);
+      EXPECT_LT(-p.z, row.route - kFarEndTriggerShortOfEnd - 0.5f) << "inside the far end's trigger";
+    }
+    EXPECT_GT(farthest, static_cast<float>(rule.distance) + 4.0f);
+  }
+  EXPECT_GT(table.missions[17].wave.maxActive, table.missions[0].wave.maxActive);
+
+  Log log;
+  log.setEcho(false);
+  const MissionTable bad = parseMissionTable("[[mission]]\nzombies = \"Walker Ghoul\"\nmax_active = 0\n", "m.toml", log);
+  EXPECT_EQ(bad.missions[0].wave.zombies, std::vector<std::string>{"Walker"});
+  EXPECT_EQ(bad.missions[0].wave.maxActive, table.missions[0].wave.maxActive);
+  EXPECT_GE(log.count("\"Ghoul\" is no kind of zombie"), 1u);
+  EXPECT_GE(log.count("max_active = 0"), 1u);
+}
+
+}  // namespace
+}  // namespace dm::content
