@@ -149,6 +149,15 @@ Timing librariesAlone(int zombies) {
       crowd->update(kFrame, nullptr);
       bullet.stepSimulation(step, 0);
     }));
+    if (r == 0) {
+      int moving = 0;
+      for (int i = 0; i < crowd->getAgentCount(); ++i) {
+        const dtCrowdAgent* a = crowd->getAgent(i);
+        moving += a->active && glm::length(glm::vec3(a->vel[0], a->vel[1], a->vel[2])) > 0.2f;
+      }
+      std::printf("libraries alone: %d of %d crowd agents still on their way after %d s\n", moving, zombies,
+                  (kWarmUpFrames + kFrames) / 60);
+    }
     dtFreeCrowd(crowd);
   }
   return best(runs);

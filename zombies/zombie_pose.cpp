@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string_view>
 
 #include "engine/core/scene_object.h"
@@ -14,6 +15,12 @@ namespace dm {
 namespace {
 
 constexpr float kTau = 6.2831853f;
+
+using J = ZombieJoint;
+constexpr J kParent[] = {J::Count,        J::Body,          J::Torso,         J::Torso,        J::Torso,
+                         J::UpperArmLeft, J::UpperArmRight, J::LowerArmLeft,  J::LowerArmRight, J::Body,
+                         J::Body,         J::UpperLegLeft,  J::UpperLegRight};
+static_assert(std::size(kParent) == static_cast<std::size_t>(J::Count));
 
 float smooth(float t) {
   t = std::clamp(t, 0.0f, 1.0f);
@@ -31,6 +38,8 @@ const char* jointName(ZombieJoint j) {
     case ZombieJoint::UpperArmRight: return "UpperArmRight";
     case ZombieJoint::LowerArmLeft: return "LowerArmLeft";
     case ZombieJoint::LowerArmRight: return "LowerArmRight";
+    case ZombieJoint::HandLeft: return "HandLeft";
+    case ZombieJoint::HandRight: return "HandRight";
     case ZombieJoint::UpperLegLeft: return "UpperLegLeft";
     case ZombieJoint::UpperLegRight: return "UpperLegRight";
     case ZombieJoint::LowerLegLeft: return "LowerLegLeft";
@@ -42,13 +51,20 @@ const char* jointName(ZombieJoint j) {
 
 void ZombiePose::onStart() {
   animation_ = object().get<AnimationPlayer>();
-  for (int i = 0; i < static_cast<int>(ZombieJoint::Count); ++i)
-    joints_[static_cast<std::size_t>(i)] = object().findDescendant(jointName(static_cast<ZombieJoint>(i)));
+  std::array<glm::vec3, kJoints> rest{};
+  for (int i = 1; i < kJoints; ++i) {
+    SceneObject* part = object().findChild(jointName(static_cast<ZombieJoint>(i)));
+    joints_[static_cast<std::size_t>(i)] = part;
+    if (part) rest[static_cast<std::size_t>(i)] = part->localPosition();
+  }
+  for (int i = 1; i < kJoints; ++i)
+    offset_[static_cast<std::size_t>(i)] = rest[static_cast<std::size_t>(i)] - rest[static_cast<std::size_t>(kParent[i])];
+  turn_.fill(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
   sway_ = random().range(0.0f, 1.0f);
 }
 
 void ZombiePose::set(ZombieJoint j, float pitch, float yaw, float roll) {
-  if (SceneObject* o = joints_[static_cast<std::size_t>(j)].get()) o->setLocalRotation(math::fromEuler({pitch, yaw, roll}));
+  turn_[static_cast<std::size_t>(j)] = math::fromEuler({pitch, yaw, roll});
 }
 
 void ZombiePose::onFrame() {
@@ -115,6 +131,20 @@ void ZombiePose::onFrame() {
   set(ZombieJoint::UpperLegRight, -legSwing);
   set(ZombieJoint::LowerLegLeft, -(legSwing > 0.0f ? knee : knee * 0.3f));
   set(ZombieJoint::LowerLegRight, -(legSwing < 0.0f ? knee : knee * 0.3f));
+
+  // Down the chain from the feet: each joint where its parent carries it, turned on top.
+  std::array<glm::vec3, kJoints> at{};
+  std::array<glm::quat, kJoints> facing{};
+  facing[0] = turn_[0];
+  for (int i = 1; i < kJoints; ++i) {
+    const std::size_t k = static_cast<std::size_t>(i), p = static_cast<std::size_t>(kParent[i]);
+    at[k] = at[p] + facing[p] * offset_[k];
+    facing[k] = facing[p] * turn_[k];
+    if (SceneObject* part = joints_[k].get()) {
+      part->setLocalPosition(at[k]);
+      part->setLocalRotation(facing[k]);
+    }
+  }
 }
 
 }  // namespace dm

@@ -1,10 +1,16 @@
 // ZombiePose: moves a zombie figure's joints for the clip its AnimationPlayer plays: the
 // shambling walk and the run, the idle sway, the attack's wind-up and swing, the stagger, the
-// block and the fall. The figure's parts hang from their joints (the part's origin is where
-// it turns), found by name under the root once it starts. Sends and answers nothing.
+// block and the fall. Each part's origin is the joint it turns at; the parts are the root's
+// direct children (a flat figure keeps every transform one step from the root, which is what
+// a horde's physics reads every step), and the pose chains them itself: a hand follows its
+// forearm, the forearm its upper arm. The rest pose is the one they are built in. Sends and
+// answers nothing.
 #pragma once
 
 #include <array>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
@@ -14,14 +20,17 @@ namespace dm {
 class AnimationPlayer;
 
 // The joints of a zombie figure, by the part that turns there.
+// Parents come before their children.
 enum class ZombieJoint : int {
-  Body,  // everything above the feet: the fall turns it
+  Body,  // the feet: the fall turns everything about them (no part of its own)
   Torso,
   Head,
   UpperArmLeft,
   UpperArmRight,
   LowerArmLeft,
   LowerArmRight,
+  HandLeft,
+  HandRight,
   UpperLegLeft,
   UpperLegRight,
   LowerLegLeft,
@@ -44,8 +53,11 @@ class ZombiePose : public Component {
  private:
   void set(ZombieJoint j, float pitch, float yaw = 0.0f, float roll = 0.0f);
 
+  static constexpr int kJoints = static_cast<int>(ZombieJoint::Count);
   Ref<AnimationPlayer> animation_;
-  std::array<ObjectRef, static_cast<int>(ZombieJoint::Count)> joints_;
+  std::array<ObjectRef, kJoints> joints_;
+  std::array<glm::vec3, kJoints> offset_{};  // each joint from its parent's, at rest
+  std::array<glm::quat, kJoints> turn_{};    // this frame's turn of each joint in its parent's axes
   float sway_ = 0.0f;  // its own phase, so a horde does not move in step
 };
 

@@ -32,6 +32,7 @@
 #include "packages/zombieai/player_damage_receiver.h"
 #include "player/find_closest.h"
 #include "zombies/detection.h"
+#include "zombies/zombie_layers.h"
 #include "mission/time_manager.h"
 #include "player/player_controller.h"
 #include "player/player_health.h"
@@ -112,6 +113,7 @@ void buildWave(World& w, SceneObject& root, const MissionRow& row, const mission
   if (!rule.hasDistance()) spawner.WaveComplete.bind(game, "DelayLevelComplete", judgeDelay);
 
   SceneObject& farEnd = w.create("Detection", &root);
+  farEnd.setLayer(zombieTriggerLayer());  // zombie parts meet nothing else
   farEnd.setLocalPosition({0.0f, 1.0f, -(row.route - kFarEndTriggerShortOfEnd)});
   auto& trigger = farEnd.add<BoxCollider>();
   trigger.isTrigger = true;

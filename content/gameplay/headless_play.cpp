@@ -227,7 +227,7 @@ int runMissionDemo(World& w, Console& console) {
         const SceneObject* zombie = z.get();
         if (!zombie || !player || glm::distance(zombie->position(), player->position()) > kDemoRange) continue;
         run("call " + zombie->name() + " AiAgent Damage " + std::to_string(kDemoDamage));
-        run("call " + zombie->name() + "/Body/Torso/Head HitEffect GotHit");
+        run("call " + zombie->name() + "/Head HitEffect GotHit");
         break;
       }
     }

@@ -12,6 +12,7 @@
 #include "engine/media/renderer.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "packages/zombieai/ai_agent.h"
 #include "zombies/head.h"
@@ -19,6 +20,7 @@
 #include "zombies/points_popup.h"
 #include "zombies/zombie_pose.h"
 #include "zombies/zombie_script.h"
+#include "zombies/zombie_layers.h"
 #include "zombies/zombie_voice.h"
 
 namespace dm::content::templates {
@@ -91,11 +93,13 @@ glm::vec4 clothColour(const ZombieKindRow& row, Cloth cloth) {
 }
 
 // One part: an object turning at its joint, its region's mesh and a matching "Zombie" box.
+// The root's kinematic body carries it.
 SceneObject& part(World& w, const ZombieKindRow& row, const char* name, SceneObject& parent, glm::vec3 joint,
                   const Region& r) {
   SceneObject& p = w.create(name, &parent);
   p.setLocalPosition(joint);
   p.setTag("Zombie");
+  p.setLayer(zombieLayer());
   const glm::vec3 size = r.size * glm::vec3(row.build, row.height, row.build);
   auto& look = p.add<MeshRenderer>();
   look.shape = ShapeKind::Mesh;
@@ -106,9 +110,6 @@ SceneObject& part(World& w, const ZombieKindRow& row, const char* name, SceneObj
   auto& box = p.add<BoxCollider>();
   box.size = size;
   box.center = {0.0f, r.upward ? size.y * 0.5f : -size.y * 0.5f, 0.0f};
-  auto& body = p.add<RigidBody>();
-  body.isKinematic = true;  // moved by the pose while it lives
-  body.useGravity = false;
   return p;
 }
 
@@ -260,6 +261,7 @@ ZombieKindTable loadZombieKinds(const std::filesystem::path& path, Log& log) {
 }
 
 SceneObject& buildZombie(World& w, const ZombieKindRow& row) {
+  keepZombiesApart(w.subsystem<PhysicsWorld>());
   SceneObject& root = w.create(row.name);
   auto& agent = root.add<AiAgent>();
   agent.kind = row.kind;
@@ -285,11 +287,16 @@ SceneObject& buildZombie(World& w, const ZombieKindRow& row) {
   root.add<ZombiePose>();
   auto& script = root.add<ZombieScript>();
 
+  // The parts stand in their rest pose as the root's own children; ZombiePose chains them.
+  // One kinematic body on the root carries them all, so each moves as a kinematic collider.
   const float b = row.build, h = row.height;
-  SceneObject& body = w.create("Body", &root);
-  SceneObject& torso = part(w, row, "Torso", body, {0.0f, kHipHeight * h, 0.0f}, kTorso);
+  auto& carrier = root.add<RigidBody>();
+  carrier.isKinematic = true;
+  carrier.useGravity = false;
+  const glm::vec3 hips{0.0f, kHipHeight * h, 0.0f};
+  SceneObject& torso = part(w, row, "Torso", root, hips, kTorso);
   zone(torso, false);
-  SceneObject& head = part(w, row, "Head", torso, {0.0f, kNeck * h, 0.0f}, kHead);
+  SceneObject& head = part(w, row, "Head", root, hips + glm::vec3(0.0f, kNeck * h, 0.0f), kHead);
   zone(head, true);
   SceneObject* lowerArms[2] = {};
   SceneObject* hands[2] = {};
@@ -297,23 +304,23 @@ SceneObject& buildZombie(World& w, const ZombieKindRow& row) {
   for (int side = 0; side < 2; ++side) {
     const float x = side == 0 ? -1.0f : 1.0f;
     const bool left = side == 0;
-    SceneObject& upper = part(w, row, left ? "UpperArmLeft" : "UpperArmRight", torso,
-                              {x * kShoulderSpread * b, kShoulderHeight * h, 0.0f}, kUpperArm);
-    lowerArms[side] = &part(w, row, left ? "LowerArmLeft" : "LowerArmRight", upper,
-                            {0.0f, -kUpperArm.size.y * h, 0.0f}, kLowerArm);
-    hands[side] = &part(w, row, left ? "HandLeft" : "HandRight", *lowerArms[side],
-                        {0.0f, -kLowerArm.size.y * h, 0.0f}, kHand);
-    legs[side][0] = &part(w, row, left ? "UpperLegLeft" : "UpperLegRight", body,
-                          {x * kHipSpread * b, kHipHeight * h, 0.0f}, kUpperLeg);
-    legs[side][1] = &part(w, row, left ? "LowerLegLeft" : "LowerLegRight", *legs[side][0],
-                          {0.0f, -kUpperLeg.size.y * h, 0.0f}, kLowerLeg);
+    const glm::vec3 shoulder = hips + glm::vec3(x * kShoulderSpread * b, kShoulderHeight * h, 0.0f);
+    const glm::vec3 elbow = shoulder - glm::vec3(0.0f, kUpperArm.size.y * h, 0.0f);
+    const glm::vec3 wrist = elbow - glm::vec3(0.0f, kLowerArm.size.y * h, 0.0f);
+    const glm::vec3 hip{x * kHipSpread * b, kHipHeight * h, 0.0f};
+    const glm::vec3 knee = hip - glm::vec3(0.0f, kUpperLeg.size.y * h, 0.0f);
+    part(w, row, left ? "UpperArmLeft" : "UpperArmRight", root, shoulder, kUpperArm);
+    lowerArms[side] = &part(w, row, left ? "LowerArmLeft" : "LowerArmRight", root, elbow, kLowerArm);
+    hands[side] = &part(w, row, left ? "HandLeft" : "HandRight", root, wrist, kHand);
+    legs[side][0] = &part(w, row, left ? "UpperLegLeft" : "UpperLegRight", root, hip, kUpperLeg);
+    legs[side][1] = &part(w, row, left ? "LowerLegLeft" : "LowerLegRight", root, knee, kLowerLeg);
   }
   script.head = &head;
   // Alone: the head; then what hangs from what: each hand from its forearm, a shin from its thigh.
   script.Parts = {&head, hands[0], lowerArms[0], hands[1], lowerArms[1], legs[1][1], legs[1][0]};
 
-  SceneObject& particles = w.create("DeathParticles", &torso);
-  particles.setLocalPosition({0.0f, kTorso.size.y * h * 0.8f, 0.0f});
+  SceneObject& particles = w.create("DeathParticles", &root);
+  particles.setLocalPosition(hips + glm::vec3(0.0f, kTorso.size.y * h * 0.8f, 0.0f));
   auto& blood = particles.add<ParticleSystem>();
   blood.emissionRate = 40.0f;
   blood.lifetime = 0.7f;

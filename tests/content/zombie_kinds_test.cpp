@@ -95,8 +95,9 @@ TEST(ZombieKinds, EachKindIsAnArticulatedFigureOfZonesAndLimbsOnOneSkin) {
       ASSERT_NE(p, nullptr);
       EXPECT_TRUE(p->hasTag("Zombie"));
       EXPECT_NE(p->get<BoxCollider>(), nullptr);
-      ASSERT_NE(p->get<RigidBody>(), nullptr);
-      EXPECT_TRUE(p->get<RigidBody>()->isKinematic);
+      const RigidBody* carrier = p->get<BoxCollider>()->attachedBody();
+      ASSERT_NE(carrier, nullptr);  // so triggers see the part move
+      EXPECT_TRUE(carrier->isKinematic);
       const std::string part = name;
       const HitEffect* zone = p->get<HitEffect>();
       EXPECT_EQ(zone != nullptr, part == "Head" || part == "Torso");

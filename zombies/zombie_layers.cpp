@@ -1,0 +1,24 @@
+#include "zombies/zombie_layers.h"
+
+#include "engine/core/world.h"
+#include "engine/physics/physics_world.h"
+
+namespace dm {
+
+int zombieLayer() {
+  static const int layer = layerNamed("Zombie");
+  return layer;
+}
+
+int zombieTriggerLayer() {
+  static const int layer = layerNamed("ZombieTrigger");
+  return layer;
+}
+
+void keepZombiesApart(PhysicsWorld& physics) {
+  const int zombie = zombieLayer(), trigger = zombieTriggerLayer();
+  if (physics.collisionMask(zombie) == (1u << trigger)) return;
+  for (int l = 0; l < 32; ++l) physics.setLayersCollide(zombie, l, l == trigger);
+}
+
+}  // namespace dm

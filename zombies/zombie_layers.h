@@ -1,0 +1,16 @@
+// The physics layers of zombie figures. A figure is a dozen kinematic parts moved by its pose
+// every frame; touching the street, each other and the rest of the horde they would only cost
+// contact pairs with nothing to answer them. So "Zombie" parts meet only "ZombieTrigger"
+// colliders (the far end of a route); rays and sphere queries still find them by their mask.
+#pragma once
+
+namespace dm {
+
+class PhysicsWorld;
+
+int zombieLayer();
+int zombieTriggerLayer();
+// Sets the collision matrix for the two layers; cheap when it is already set.
+void keepZombiesApart(PhysicsWorld& physics);
+
+}  // namespace dm
