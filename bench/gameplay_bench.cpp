@@ -79,7 +79,6 @@ std::unique_ptr<dm::World> gameplay(int mission, bool withWave) {
 
 struct Horde {
   std::unique_ptr<dm::World> world;
-  std::vector<glm::vec3> starts;
 
   explicit Horde(int zombies) : world(gameplay(kStreetMission, false)) {
     dm::World& w = *world;
@@ -89,7 +88,6 @@ struct Horde {
     for (int i = 0; i < zombies; ++i) {
       const glm::vec3 local{random.range(-5.0f, 5.0f), 0.0f, -random.range(20.0f, 110.0f)};
       const glm::vec3 at = street.transformPoint(local);
-      starts.push_back(at);
       dm::SceneObject* z = w.spawn(kinds[i % 3], at, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
       z->get<dm::AiAgent>()->Alert();
     }
@@ -119,28 +117,20 @@ Timing librariesAlone(int zombies) {
   for (int r = 0; r < kRuns; ++r) {
     Horde h(zombies);
     dm::World& w = *h.world;
-    const dtCrowd& game = *w.subsystem<dm::Navigation>().crowd();
+    dtCrowd& game = *w.subsystem<dm::Navigation>().crowd();
     dtNavMesh* mesh = const_cast<dtNavMesh*>(game.getNavMeshQuery()->getAttachedNavMesh());
     dtCrowd* crowd = dtAllocCrowd();
     crowd->init(zombies, 0.6f, mesh);  // init gives every avoidance slot Detour's defaults
-    dtCrowdAgentParams p{};
-    p.radius = 0.35f;
-    p.height = 1.8f;
-    p.maxAcceleration = 8.0f;
-    p.maxSpeed = 2.3f;
-    p.collisionQueryRange = p.radius * 12.0f;
-    p.pathOptimizationRange = p.radius * 30.0f;
-    p.separationWeight = 2.0f;
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                    DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-    p.obstacleAvoidanceType = 3;
+    // The game's own agents, as the zombies' NavAgents set them up, on Detour's avoidance.
     const glm::vec3 player = w.findWithTag("Player")->position();
     const float ext[3] = {2.0f, 4.0f, 2.0f};
     dtPolyRef target = 0;
     float onMesh[3];
     crowd->getNavMeshQuery()->findNearestPoly(&player.x, ext, crowd->getFilter(0), &target, onMesh);
-    for (const glm::vec3& s : h.starts) {
-      const int id = crowd->addAgent(&s.x, &p);
+    for (int i = 0; i < game.getAgentCount(); ++i) {
+      const dtCrowdAgent* a = game.getAgent(i);
+      if (!a->active) continue;
+      const int id = crowd->addAgent(a->npos, &a->params);
       if (id >= 0) crowd->requestMoveTarget(id, target, onMesh);
     }
     btDiscreteDynamicsWorld& bullet = w.subsystem<dm::PhysicsWorld>().bullet();
