@@ -70,6 +70,14 @@ void ZombiePose::set(ZombieJoint j, float pitch, float yaw, float roll) {
 void ZombiePose::onFrame() {
   const AnimationPlayer* a = animation_.get();
   if (!a || clock().frameTime <= 0.0f) return;
+  // A clip that has run out holds its last pose: set once, then nothing moves (a body lying
+  // in the street costs the physics nothing).
+  if (!a->isPlaying()) {
+    if (held_) return;
+    held_ = true;
+  } else {
+    held_ = false;
+  }
   const std::string_view clip = a->current();
   const AnimationClip* c = a->find(clip);
   const float length = c && c->length > 0.0f ? c->length : 1.0f;

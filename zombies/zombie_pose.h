@@ -58,7 +58,8 @@ class ZombiePose : public Component {
   std::array<ObjectRef, kJoints> joints_;
   std::array<glm::vec3, kJoints> offset_{};  // each joint from its parent's, at rest
   std::array<glm::quat, kJoints> turn_{};    // this frame's turn of each joint in its parent's axes
-  float sway_ = 0.0f;  // its own phase, so a horde does not move in step
+  float sway_ = 0.0f;
+  bool held_ = false;  // the finished clip's last pose is set  // its own phase, so a horde does not move in step
 };
 
 }  // namespace dm

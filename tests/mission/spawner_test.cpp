@@ -152,7 +152,7 @@ TEST(Spawner, InfiniteModeCountsOnlyThoseGoneAndNeverCompletes) {
   s.expectListsInStep();
 }
 
-TEST(Spawner, StartingHealthIsDrawnUnlessTheTemplateKeepsItsOwn) {
+TEST(Spawner, EachZombieIsSentAfterThePlayerWithItsHealthDrawnUnlessItKeepsItsOwn) {
   for (bool bat : {false, true}) {
     SCOPED_TRACE(bat ? "bat" : "drawn");
     WaveScene s({.totalspawn = 20, .spawnstartdelay = 0, .spawndelay = 0}, bat);
@@ -161,6 +161,7 @@ TEST(Spawner, StartingHealthIsDrawnUnlessTheTemplateKeepsItsOwn) {
     bool sawLowest = false;
     for (std::size_t i = 0; i < 10; ++i) {
       const int h = s.inPlay(i)->get<AiAgent>()->StartingHealth;
+      EXPECT_TRUE(s.inPlay(i)->get<AiAgent>()->alerted()) << "a wave is sent after the player";
       if (bat) {
         EXPECT_EQ(h, 777);
       } else {
