@@ -4,8 +4,9 @@
 // stands at the start. No drawing. Beside it, in the same run and on the same navigation mesh
 // and physics world, what the two libraries cost alone: a bare dtCrowd::update for 50 agents
 // with Detour's default avoidance sent at the player, plus one bare Bullet step. Then a whole
-// kill-only mission (mission 1) played headless as the demo plays it, against the clock. The
-// best of three runs is reported; the last line is the summary.
+// kill-only mission (mission 1) played headless as the demo plays it, against the clock, and
+// missions 4 and 18 walked and shot through the same way. The best of three runs is reported; the
+// last line is the summary.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -18,12 +19,14 @@
 #include <DetourNavMeshQuery.h>
 
 #include "content/content.h"
+#include "content/gameplay/mission_table.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/math/random.h"
 #include "engine/media/ui.h"
 #include "engine/nav/navigation.h"
 #include "engine/physics/physics_world.h"
+#include "mission/objectives.h"
 #include "mission/spawner.h"
 #include "packages/zombieai/ai_agent.h"
 #include "packages/zombieai/player_damage_receiver.h"
@@ -153,19 +156,38 @@ Timing librariesAlone(int zombies) {
   return best(runs);
 }
 
-// Mission 1 from its start to its judgement, the player shooting as the demo does: twice a
-// second, two head shots' worth at the first zombie within 25 m. Returns game seconds per
-// real second, and the game time it took.
-double wholeMission(double* gameSeconds) {
-  auto w = gameplay(0, true);
+// A mission from its start to its judgement, the player shooting as the demo does (twice a
+// second, a head shot's worth at the first zombie within 25 m) and, on a route, walking on
+// as his kills allow.
+// Returns game seconds per real second; `gameSeconds` is how long it took and `won` whether
+// it ended complete.
+double playMission(int mission, double* gameSeconds, bool* won) {
+  auto w = gameplay(mission, true);
+  const dm::mission::Objective& rule = *dm::mission::objectiveFor(mission);
+  dm::SceneObject& waypoint = w->create("Waypoint");
+  const dm::SceneObject& street = *w->findAny("PlayerPos" + std::to_string(mission));
+  float walkedTo = 0.0f;
   const auto start = std::chrono::steady_clock::now();
   int frame = 0;
   const dm::SceneObject* complete = w->findAny("LevelCompleteDG");
   const dm::SceneObject* player = w->findWithTag("Player");
-  while (!complete->activeInHierarchy() && frame < 600 * 60) {
+  while (w->timeScale() > 0.0f && frame < 1200 * 60) {
     w->step(kFrame);
     ++frame;
     if (frame % 30 != 0) continue;
+    // A player keeps his kills ahead of his progress: he walks on as far as they allow (the
+    // whole route once they are all in), and fights where he stands meanwhile.
+    if (rule.hasDistance()) {
+      const float share = std::min(1.0f, static_cast<float>(w->store().getInt("TotalKilledZombies")) / rule.kills);
+      const float to = share >= 1.0f ? static_cast<float>(rule.distance) + 6.0f : share * static_cast<float>(rule.distance);
+      if (to > walkedTo + 5.0f || (share >= 1.0f && walkedTo < to)) {
+        walkedTo = to;
+        waypoint.setPosition(street.transformPoint({0.0f, 0.0f, -to}));
+        std::string why;
+        if (dm::Component* walk = w->findComponentByType("AutoMovement"))
+          walk->call("MoveTowardPos", dm::ObjectRef(&waypoint), why);
+      }
+    }
     dm::Spawner* spawner = w->findComponent<dm::Spawner>();
     for (const dm::ObjectRef& z : spawner->TargetsList) {
       dm::SceneObject* zombie = z.get();
@@ -177,6 +199,7 @@ double wholeMission(double* gameSeconds) {
   }
   const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   *gameSeconds = w->clock().gameTime;
+  *won = complete->activeInHierarchy();
   return *gameSeconds / real;
 }
 
@@ -188,11 +211,21 @@ int main() {
   const Timing z50 = horde(50, &landed50);
   const Timing libraries = librariesAlone(50);
   double missionSeconds = 0.0;
-  const double speed = wholeMission(&missionSeconds);
+  bool won = false;
+  const double speed = playMission(0, &missionSeconds, &won);
   std::printf("blows landed in %d s: zombies 10: %d, zombies 50: %d\n", (kWarmUpFrames + kFrames) / 60, landed10, landed50);
   std::printf("libraries 50: median %.0f us, p99 %.0f us; the 50-zombie frame is %.2f times that, %.2f times the 10-zombie one\n",
               libraries.median, libraries.p99, z50.median / libraries.median, z50.median / z10.median);
-  std::printf("mission 1 played headless: %.0f s of game time, %.0f times faster than real time\n", missionSeconds, speed);
+  std::printf("mission 1 played headless: %s after %.0f s of game time, %.0f times faster than real time\n",
+              won ? "complete" : "not complete", missionSeconds, speed);
+  for (int m : {kStreetMission, 17}) {
+    double seconds = 0.0;
+    bool complete = false;
+    playMission(m, &seconds, &complete);
+    std::printf("mission %d walked and shot through: %s after %.0f s of game time (limit %.0f s)\n", m + 1,
+                complete ? "complete" : "not complete", seconds,
+                dm::content::builtinMissionTable().missions[static_cast<std::size_t>(m)].timeLimit);
+  }
   std::printf("zombies 10: median %.0f us, p99 %.0f us; zombies 50: median %.0f us, p99 %.0f us; libraries 50: %.0f us\n",
               z10.median, z10.p99, z50.median, z50.p99, libraries.median);
   return 0;
