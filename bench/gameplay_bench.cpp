@@ -29,7 +29,7 @@
 #include "mission/objectives.h"
 #include "mission/spawner.h"
 #include "packages/zombieai/ai_agent.h"
-#include "packages/zombieai/player_damage_receiver.h"
+#include "player/player_health.h"
 #include "zombies/hit_effect.h"
 
 #include "bench/allocation_counter.h"
@@ -76,7 +76,8 @@ std::unique_ptr<dm::World> gameplay(int mission, bool withWave) {
   w->step(kFrame);
   w->find("ObjectiveDGStart")->get<dm::Button>()->press();
   w->step(kFrame);
-  if (auto* h = w->findWithTag("Player")->get<dm::StandInPlayerHealth>()) h->health = 1'000'000;
+  // The player stands through the whole run.
+  if (auto* h = w->findWithTag("Player")->get<dm::VerdelAIPlayerHealth>()) h->CurrentHealth = 1'000'000;
   return w;
 }
 

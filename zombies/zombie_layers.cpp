@@ -17,8 +17,10 @@ int zombieTriggerLayer() {
 
 void keepZombiesApart(PhysicsWorld& physics) {
   const int zombie = zombieLayer(), trigger = zombieTriggerLayer();
-  if (physics.collisionMask(zombie) == (1u << trigger)) return;
-  for (int l = 0; l < 32; ++l) physics.setLayersCollide(zombie, l, l == trigger);
+  static const int player = layerNamed("Player");
+  const LayerMask meets = layerBit(trigger) | layerBit(player);
+  if (physics.collisionMask(zombie) == meets) return;
+  for (int l = 0; l < 32; ++l) physics.setLayersCollide(zombie, l, (meets & layerBit(l)) != 0);
 }
 
 }  // namespace dm

@@ -1,7 +1,8 @@
 // The physics layers of zombie figures. A figure is a dozen kinematic parts moved by its pose
 // every frame; touching the street, each other and the rest of the horde they would only cost
 // contact pairs with nothing to answer them. So "Zombie" parts meet only "ZombieTrigger"
-// colliders (the far end of a route); rays and sphere queries still find them by their mask.
+// colliders (the far end of a route) and the "Player" (who feels a zombie touching him); rays
+// and sphere queries still find them by their mask.
 #pragma once
 
 namespace dm {

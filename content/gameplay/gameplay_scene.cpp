@@ -29,7 +29,6 @@
 #include "mission/route_end.h"
 #include "mission/show_rewards.h"
 #include "mission/spawner.h"
-#include "packages/zombieai/player_damage_receiver.h"
 #include "player/find_closest.h"
 #include "zombies/detection.h"
 #include "zombies/zombie_layers.h"
@@ -164,10 +163,8 @@ void buildGamePlayScene(World& w, const MissionTable& table) {
   game.Player = &player.root;
   game.Camera = &player.camera;
   measure.Player = &player.root;
-  // The aim assistance's list of zombies in play, kept by the spawner; and, until the player
-  // has a health of its own, what the zombies' blows land on.
+  // The aim assistance's list of zombies in play, kept by the spawner.
   player.root.add<FindClosest>();
-  player.root.add<StandInPlayerHealth>();
 
   // Only the selected mission's street is built: the others would only cost navigation and
   // physics time. The per-mission lists below still cover every mission.

@@ -4,7 +4,7 @@
 // AI plays. Every part is a "Zombie"-tagged collider carried by the root's kinematic body (so
 // the far end's trigger sees it); the head and torso are hit zones (HitEffect, the head also Head), the
 // limbs take damage and report nothing. Parts are on the "Zombie" layer, which meets only the
-// "ZombieTrigger" layer (zombies/zombie_layers.h). Every body region is its own mesh with texture
+// "ZombieTrigger" and "Player" layers (zombies/zombie_layers.h). Every body region is its own mesh with texture
 // coordinates into the one shared 1024 x 1024 skin ("zombie_skin"), in a material whose name
 // carries "external", so the gore rig can paint them. Groans and attack cries through ZombieVoice.
 #pragma once
