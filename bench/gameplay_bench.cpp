@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
@@ -41,6 +42,10 @@ constexpr int kWarmUpFrames = 60;  // past the first path requests and the first
 constexpr int kFrames = 1200;      // 20 s: the near ones arrive and strike while the far ones still run
 constexpr int kRuns = 3;
 constexpr int kStreetMission = 3;  // mission 4: a 130 m street
+// What the playing bot's shots take off: the first gun's, and what the armory sells by the last
+// mission.
+constexpr int kStarterGun = 45;
+constexpr int kLateGun = 90;
 
 struct Timing {
   double median = 0.0, p99 = 0.0;
@@ -158,11 +163,11 @@ Timing librariesAlone(int zombies) {
 }
 
 // A mission from its start to its judgement, the player shooting as the demo does (twice a
-// second, a head shot's worth at the first zombie within 25 m) and, on a route, walking on
+// second, `damage` at the head of the first zombie within 25 m) and, on a route, walking on
 // as his kills allow.
 // Returns game seconds per real second; `gameSeconds` is how long it took and `won` whether
 // it ended complete.
-double playMission(int mission, double* gameSeconds, bool* won) {
+double playMission(int mission, int damage, double* gameSeconds, bool* won) {
   auto w = gameplay(mission, true);
   const dm::mission::Objective& rule = *dm::mission::objectiveFor(mission);
   dm::SceneObject& waypoint = w->create("Waypoint");
@@ -193,7 +198,7 @@ double playMission(int mission, double* gameSeconds, bool* won) {
     for (const dm::ObjectRef& z : spawner->TargetsList) {
       dm::SceneObject* zombie = z.get();
       if (!zombie || glm::distance(zombie->position(), player->position()) > 25.0f) continue;
-      zombie->get<dm::AiAgent>()->Damage(45);
+      zombie->get<dm::AiAgent>()->Damage(damage);
       zombie->findDescendant("Head")->get<dm::HitEffect>()->GotHit();
       break;
     }
@@ -213,18 +218,18 @@ int main() {
   const Timing libraries = librariesAlone(50);
   double missionSeconds = 0.0;
   bool won = false;
-  const double speed = playMission(0, &missionSeconds, &won);
+  const double speed = playMission(0, kStarterGun, &missionSeconds, &won);
   std::printf("blows landed in %d s: zombies 10: %d, zombies 50: %d\n", (kWarmUpFrames + kFrames) / 60, landed10, landed50);
   std::printf("libraries 50: median %.0f us, p99 %.0f us; the 50-zombie frame is %.2f times that, %.2f times the 10-zombie one\n",
               libraries.median, libraries.p99, z50.median / libraries.median, z50.median / z10.median);
   std::printf("mission 1 played headless: %s after %.0f s of game time, %.0f times faster than real time\n",
               won ? "complete" : "not complete", missionSeconds, speed);
-  for (int m : {kStreetMission, 17}) {
+  for (auto [m, gun] : {std::pair{kStreetMission, kStarterGun}, std::pair{17, kLateGun}}) {
     double seconds = 0.0;
     bool complete = false;
-    playMission(m, &seconds, &complete);
-    std::printf("mission %d walked and shot through: %s after %.0f s of game time (limit %.0f s)\n", m + 1,
-                complete ? "complete" : "not complete", seconds,
+    playMission(m, gun, &seconds, &complete);
+    std::printf("mission %d walked and shot through at %d a shot: %s after %.0f s of game time (limit %.0f s)\n",
+                m + 1, gun, complete ? "complete" : "not complete", seconds,
                 dm::content::builtinMissionTable().missions[static_cast<std::size_t>(m)].timeLimit);
   }
   std::printf("zombies 10: median %.0f us, p99 %.0f us; zombies 50: median %.0f us, p99 %.0f us; libraries 50: %.0f us\n",
