@@ -15,6 +15,7 @@
 #include "engine/core/world.h"
 #include "engine/media/animation.h"
 #include "engine/media/renderer.h"
+#include "engine/media/ui.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 #include "mission/objectives.h"
@@ -143,6 +144,35 @@ TEST(ZombieKinds, TheFigureWalksAndFallsWithItsClips) {
   clips.play("death");
   t.seconds(1.2);
   EXPECT_LT(z->findDescendant("Head")->position().y, 0.6f) << "the body should lie on the street";
+}
+
+// The hit popups: points rising on the HUD where the camera sees the struck zone, and the
+// headshot's flash over the screen; both gone once they have run their course.
+TEST(HitPopups, PointsRiseWhereTheZoneWasStruckAndTheHeadBurstFlashesThenBothGo) {
+  test::SceneTest t;
+  t.world().log().setEcho(false);
+  registerContent(t.world());
+  t.world().store().setInt("SelectedLevel", 0);
+  ASSERT_TRUE(t.world().loadSceneNow("GamePlay"));
+  t.frames(1);
+  const SceneObject& eye = *t.world().findAny("Camera");
+  const glm::vec3 ahead = eye.position() + eye.forward() * 6.0f;
+  t.world().spawn("headpoints", ahead + eye.right() * 1.0f, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+  t.world().spawn("headeffect", glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+  t.frames(2);
+  const SceneObject* label = t.world().find("headpoints1Text");
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->get<Text>()->text, "+50 HEADSHOT");
+  const glm::vec2 at = label->get<UiRect>()->offset;
+  EXPECT_GT(at.x, 640.0f) << "struck right of the middle of the view";
+  EXPECT_LT(at.x, 1280.0f);
+  EXPECT_NE(t.world().find("headeffect1Overlay"), nullptr);
+  t.seconds(0.5);
+  EXPECT_LT(label->get<UiRect>()->offset.y, at.y) << "the points rise";
+  t.seconds(0.7);
+  EXPECT_EQ(t.world().findAny("headpoints1"), nullptr);
+  EXPECT_EQ(t.world().findAny("headpoints1Text"), nullptr);
+  EXPECT_EQ(t.world().findAny("headeffect1Overlay"), nullptr);
 }
 
 // Every mission's wave can meet its kill objective, the campaign gets harder, and on a route
