@@ -9,6 +9,7 @@
 #include "engine/core/world.h"
 #include "engine/math/math.h"
 #include "engine/media/animation.h"
+#include "packages/zombieai/ai_director.h"
 
 namespace dm {
 
@@ -61,6 +62,7 @@ void ZombiePose::onStart() {
     offset_[static_cast<std::size_t>(i)] = rest[static_cast<std::size_t>(i)] - rest[static_cast<std::size_t>(kParent[i])];
   turn_.fill(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
   sway_ = random().range(0.0f, 1.0f);
+  frameSlot_ = random().range(0, std::max(1, farFrames));
 }
 
 void ZombiePose::set(ZombieJoint j, float pitch, float yaw, float roll) {
@@ -77,6 +79,14 @@ void ZombiePose::onFrame() {
     held_ = true;
   } else {
     held_ = false;
+    if (farFrames > 1 && clock().frameCount % static_cast<std::uint64_t>(farFrames) != static_cast<std::uint64_t>(frameSlot_)) {
+      AiDirector* director = world().findSubsystem<AiDirector>();
+      const SceneObject* player = director ? director->player() : nullptr;
+      if (player) {
+        const glm::vec3 d = player->position() - object().position();
+        if (glm::dot(d, d) > farDistance * farDistance) return;
+      }
+    }
   }
   const std::string_view clip = a->current();
   const AnimationClip* c = a->find(clip);

@@ -46,6 +46,11 @@ class ZombiePose : public Component {
   float armReach = 80.0f;   // degrees the arms are raised ahead of the body, reaching for the player
   float stoop = 12.0f;      // degrees the torso leans forward
   float swingDegrees = 150.0f;  // how high the arms go before an attack's blow comes down
+  // Farther than this from the player a figure is posed only every farFrames frames (each on
+  // its own frame of the cycle): a shamble 30 m off reads the same at a third of the rate, and
+  // every pose moves a dozen colliders.
+  float farDistance = 20.0f;
+  int farFrames = 3;
 
   void onStart() override;
   void onFrame() override;
@@ -59,7 +64,8 @@ class ZombiePose : public Component {
   std::array<glm::vec3, kJoints> offset_{};  // each joint from its parent's, at rest
   std::array<glm::quat, kJoints> turn_{};    // this frame's turn of each joint in its parent's axes
   float sway_ = 0.0f;
-  bool held_ = false;  // the finished clip's last pose is set  // its own phase, so a horde does not move in step
+  bool held_ = false;  // the finished clip's last pose is set
+  int frameSlot_ = 0;  // which frame of the far cycle is its own  // its own phase, so a horde does not move in step
 };
 
 }  // namespace dm

@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -144,6 +145,31 @@ TEST(ZombieKinds, TheFigureWalksAndFallsWithItsClips) {
   clips.play("death");
   t.seconds(1.2);
   EXPECT_LT(z->findDescendant("Head")->position().y, 0.6f) << "the body should lie on the street";
+}
+
+// Far from the player a figure is posed on one frame in three; near him on every frame.
+TEST(ZombieKinds, AFarFigureIsPosedLessOften) {
+  for (const auto& [metres, posedAtLeast, posedAtMost] : {std::tuple{5.0f, 30, 30}, std::tuple{40.0f, 9, 11}}) {
+    SCOPED_TRACE(metres);
+    test::SceneTest t;
+    t.world().log().setEcho(false);
+    registerContent(t.world());
+    SceneObject& player = t.make("Player");
+    player.setTag("Player");
+    player.setPosition({0.0f, 0.0f, metres});
+    SceneObject* z = t.world().spawn("Walker", {0.0f, 0.0f, 0.0f}, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    t.frames(1);
+    z->get<AnimationPlayer>()->play("walk");
+    const SceneObject& leg = *z->findDescendant("UpperLegLeft");
+    int posed = 0;
+    for (int i = 0; i < 30; ++i) {
+      const glm::quat before = leg.localRotation();
+      t.frames(1);
+      posed += leg.localRotation() != before;
+    }
+    EXPECT_GE(posed, posedAtLeast);
+    EXPECT_LE(posed, posedAtMost);
+  }
 }
 
 // The hit popups: points rising on the HUD where the camera sees the struck zone, and the
