@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "content/tables/table_reader.h"
+#include "content/templates/zombies.h"
 #include "mission/game_play.h"
 #include "mission/objectives.h"
 #include "progress/keys.h"
@@ -133,7 +134,12 @@ void readRow(TableRow& r, int m, MissionRow& row) {
   row.timeLimit = r.number("time_limit", base.timeLimit, kTimeLimitRange);
   row.missionReward = r.whole("mission_reward", base.missionReward, 0, kLargestReward);
   row.bonusReward = r.whole("bonus_reward", base.bonusReward, 0, kLargestReward);
-  readWave(r, builtinWave(m), row.wave, {"Walker", "Runner", "Heavy"});
+  static const std::vector<std::string> kinds = [] {
+    std::vector<std::string> names;
+    for (const templates::ZombieKindRow& k : templates::builtinZombieKinds().kinds) names.push_back(k.name);
+    return names;
+  }();
+  readWave(r, builtinWave(m), row.wave, kinds);
   r.reportUnread();
 
   // The street must reach past the route's end, wherever the rules put it.
