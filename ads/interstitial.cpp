@@ -2,6 +2,8 @@
 
 #include "ads/pelion_mediox_vorta.h"
 #include "engine/core/world.h"
+#include "packages/adsdk/ad_networks.h"
+#include "packages/adsdk/vorta.h"
 
 namespace dm::ads {
 
@@ -35,6 +37,14 @@ void leaveMenusForMission(World& world) {
 
 void rewardFromMissionSelection(World& world) {
   if (PelionMedioxVorta* m = theManager(world, "the free-cash video")) m->Call_Rewarded();
+}
+
+void recordPrivacyConsent(World& world) {
+  // Straight to the network, as the SDK is told: the ad manager need not be up yet.
+  adsdk::MetaData consent;
+  consent.category = "gdpr";
+  consent.set("consent", "true");
+  adsdk::vorta(world).setMetaData(consent);
 }
 
 void fullScreenAdShown(World& world, const Component& owner) { world.time().hold(kFullScreenAdHold, &owner); }

@@ -1,7 +1,7 @@
 // The call sites through which the rest of the game reaches the ad manager: the missions ask
 // for an interstitial at every ending and on the move to the next mission (logged as
 // "Interstitial requested"), and the menus show the banner, hide it on the way into a mission
-// and ask for the free-cash video. Without a manager in the run nothing shows (said once) and
+// ask for the free-cash video and pass the privacy screen's consent on. Without a manager in the run nothing shows (said once) and
 // the caller carries on. A shown full-screen ad stops game time through the hold below.
 #pragma once
 
@@ -22,6 +22,9 @@ void showMenuBanner(World& world);
 void leaveMenusForMission(World& world);
 // Mission selection's free-cash button: a rewarded video, 500 cash when watched to the end.
 void rewardFromMissionSelection(World& world);
+// The privacy screen's accept: the video-ad network gets the consent record ("gdpr":
+// "consent" = "true").
+void recordPrivacyConsent(World& world);
 
 // While a full-screen ad covers the screen, game time holds. The ad screen owns the hold: it
 // outlives every scene, so a scene change under the ad does not lift it, and an owner that is

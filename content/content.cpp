@@ -6,6 +6,8 @@
 
 #include "content/gameplay/gameplay_scene.h"
 #include "content/gameplay/mission_table.h"
+#include "content/scenes/front_end.h"
+#include "content/scenes/menu_kit.h"
 #include "content/templates/barrel.h"
 #include "content/templates/dead_player.h"
 #include "content/templates/player.h"
@@ -30,13 +32,19 @@ struct CatalogueEntry {
   void (*build)(World& world, const Tables& tables);
 };
 
-// The scene catalogue in build order: position 0 is the scene the game opens on. The front
-// end's scenes take their places as they land: the splash at 0, "MainMenu" at 1 (where the
-// privacy screen goes once consent is on record), the privacy screen, "LevelSelection",
-// "WeaponSelection", then "GamePlay" and "Inventory".
+// The scene catalogue in build order: position 0 is the scene the game opens on, the splash;
+// "MainMenu" stands at 1, where the privacy screen goes once consent is on record.
 constexpr CatalogueEntry kCatalogue[] = {
+    {scenes::kSplash, [](World& w, const Tables&) { buildSplashScene(w); }},
+    {scenes::kMainMenu, [](World& w, const Tables& t) { buildMainMenuScene(w, t.missions); }},
+    {scenes::kPrivacyPolicy, [](World& w, const Tables&) { buildPrivacyScene(w); }},
+    {scenes::kLevelSelection, [](World& w, const Tables&) { buildLevelSelectionScene(w); }},
+    {scenes::kWeaponSelection, [](World& w, const Tables&) { buildWeaponSelectionScene(w); }},
     {scenes::kGamePlay, [](World& w, const Tables& t) { buildGamePlayScene(w, t.missions); }},
+    {scenes::kInventory, [](World& w, const Tables&) { buildInventoryScene(w); }},
 };
+static_assert(kCatalogue[scenes::kMainMenuPosition].name == scenes::kMainMenu,
+              "the privacy screen goes on to build position 1: it must hold the main menu");
 
 Tables readTables(const std::filesystem::path& dir, Log& log) {
   Tables t;
@@ -72,6 +80,7 @@ void registerContent(World& world, const std::filesystem::path& dir) {
   templates::defineZombieFigure(world.templates());
   templates::defineBarrel(world.templates());
   templates::defineZombies(world.templates(), tables->zombies);
+  menu::defineMusic(world.templates());
 }
 
 }  // namespace dm::content

@@ -8,10 +8,15 @@
 
 namespace dm::scenes {
 
+inline constexpr std::string_view kSplash = "Splash";
 inline constexpr std::string_view kMainMenu = "MainMenu";
+inline constexpr std::string_view kPrivacyPolicy = "PrivacyPolicy";
 inline constexpr std::string_view kLevelSelection = "LevelSelection";
 inline constexpr std::string_view kWeaponSelection = "WeaponSelection";
 inline constexpr std::string_view kGamePlay = "GamePlay";
 inline constexpr std::string_view kInventory = "Inventory";
+
+// The scene the privacy screen goes on to once consent is on record: the main menu's place.
+inline constexpr int kMainMenuPosition = 1;
 
 }  // namespace dm::scenes

@@ -8,6 +8,7 @@
 #include "content/ads/ad_objects.h"
 #include "content/props/ladder.h"
 #include "content/props/street.h"
+#include "content/scenes/front_end.h"
 #include "content/templates/player.h"
 #include "content/ui/ui_kit.h"
 #include "engine/core/scene_object.h"
@@ -17,6 +18,8 @@
 #include "engine/media/camera.h"
 #include "engine/media/ui.h"
 #include "engine/nav/navigation.h"
+#include "frontend/menu_focus.h"
+#include "frontend/options_menu.h"
 #include "engine/physics/collider.h"
 #include "mission/calculate_distance.h"
 #include "mission/dialog_close.h"
@@ -211,6 +214,7 @@ void buildGamePlayScene(World& w, const MissionTable& table) {
   // --- UI ------------------------------------------------------------------------------------
   SceneObject& canvas = w.create("Canvas");
   canvas.add<Canvas>();
+  canvas.add<MenuFocus>().onlyInDialogs = true;  // the keys are the fight's until a dialog comes up
 
   SceneObject& blood = w.create("bloodTexture", &canvas);
   stretch(blood);
@@ -279,6 +283,7 @@ void buildGamePlayScene(World& w, const MissionTable& table) {
 
   const ui::Dialog pause = dialog(w, "PauseDG", canvas, "PAUSED");
   button(w, "PauseDGResume", pause.box, "RESUME", {0.5f, 0.5f}, {0.0f, -20.0f}).onClick.bind(game, "Resume");
+  Button& pauseOptions = button(w, "PauseDGOptions", pause.box, "OPTIONS", {0.5f, 0.5f}, {0.0f, 60.0f});
   bindRestartAndMenu(w, "PauseDG", pause.box, game, kBottomRow);
   game.PauseDG = &pause.root;
 
@@ -325,6 +330,8 @@ void buildGamePlayScene(World& w, const MissionTable& table) {
       .onClick.bind(game, "GameLinks", table.moreGames);
   bindRestartAndMenu(w, "GameCompleteDG", gameComplete.box, game, kBottomRow);
   game.GameCompleteDG = &gameComplete.root;
+  // The end of the story types itself out over the dialog when the campaign is done.
+  buildStoryPanel(w, gameComplete.root, "ClosingStory", closingStory(), "CONTINUE");
 
   const ui::Dialog rate = dialog(w, "RateUsDG", canvas, "ENJOYING DEAD MILE?", {600.0f, 360.0f});
   text(w, "RateUsDGText", rate.box, "Rate us on the store: it keeps the zombies coming.", {0.5f, 0.5f},
@@ -355,6 +362,9 @@ void buildGamePlayScene(World& w, const MissionTable& table) {
     bindRestartAndMenu(w, f.name, d.box, game, kBottomRow);
     game.*f.field = &d.root;
   }
+
+  // Over the pause dialog, from its options button.
+  pauseOptions.onClick.bind(buildOptionsPanel(w, canvas), "Open");
 
   // Make sure the navigation mesh is built from this street once the scene stands.
   w.subsystem<Navigation>();

@@ -41,6 +41,7 @@
 #include "engine/log/log.h"
 #include "engine/math/random.h"
 #include "engine/media/audio_state.h"
+#include "engine/media/player_settings.h"
 #include "engine/media/render_settings.h"
 #include "engine/scene/scenes.h"
 #include "engine/store/store.h"
@@ -172,6 +173,7 @@ class World {
   Device& device() { return device_; }
   AudioState& audio() { return audio_; }
   RenderSettings& render() { return render_; }
+  PlayerSettings& settings() { return settings_; }
   RoutineScheduler& routines() { return *routines_; }
   const WorldOptions& options() const { return options_; }
 
@@ -238,6 +240,7 @@ class World {
   Device device_;
   AudioState audio_;
   RenderSettings render_;
+  PlayerSettings settings_;
   Clock clock_;
   TimeScale time_{log_};
   Templates templates_;

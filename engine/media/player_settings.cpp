@@ -1,0 +1,54 @@
+#include "engine/media/player_settings.h"
+
+#include <algorithm>
+
+namespace dm {
+
+namespace {
+PlayerOptions clamped(PlayerOptions o) {
+  o.masterVolume = std::clamp(o.masterVolume, 0.0f, 1.0f);
+  o.musicVolume = std::clamp(o.musicVolume, 0.0f, 1.0f);
+  o.mouseSensitivity = std::clamp(o.mouseSensitivity, PlayerSettings::kMinSensitivity, PlayerSettings::kMaxSensitivity);
+  o.touchSize = std::clamp(o.touchSize, PlayerSettings::kMinTouchSize, PlayerSettings::kMaxTouchSize);
+  o.touchOpacity = std::clamp(o.touchOpacity, PlayerSettings::kMinTouchOpacity, PlayerSettings::kMaxTouchOpacity);
+  o.textScale = std::clamp(o.textScale, PlayerSettings::kMinTextScale, PlayerSettings::kMaxTextScale);
+  return o;
+}
+}  // namespace
+
+void PlayerSettings::change(const PlayerOptions& next) {
+  const PlayerOptions kept = clamped(next);
+  if (kept == options_) return;
+  options_ = kept;
+  ++revision_;
+}
+
+void PlayerSettings::load(const PlayerOptions& loaded) { options_ = clamped(loaded); }
+
+std::string PlayerSettings::keyOf(std::string_view control) const {
+  for (const auto& [c, key] : keys_)
+    if (c == control) return key;
+  return {};
+}
+
+void PlayerSettings::setKeyOf(std::string_view control, std::string key) {
+  for (auto& [c, k] : keys_)
+    if (c == control) {
+      k = std::move(key);
+      return;
+    }
+  keys_.emplace_back(std::string(control), std::move(key));
+}
+
+void PlayerSettings::rebind(std::string_view control, const std::string& key) {
+  PlayerOptions next = options_;
+  // One key per control: the new key replaces whatever key was bound to it, and leaves any
+  // control it fed before.
+  std::erase_if(next.keyBindings, [&](const auto& b) { return b.second == control || b.first == key; });
+  next.keyBindings.emplace_back(key, std::string(control));
+  setKeyOf(control, key);
+  listening_.clear();
+  change(next);
+}
+
+}  // namespace dm

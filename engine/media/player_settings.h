@@ -1,0 +1,74 @@
+// The player's options as the game sees them: what the options screen shows and changes, and
+// what the window back end loads from settings.toml, applies and saves. Every change goes
+// through change(), which bumps the revision, so the window applies and saves a change at once
+// without the game knowing where the settings live.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace dm {
+
+struct PlayerOptions {
+  float masterVolume = 1.0f;      // 0..1
+  float musicVolume = 0.8f;       // 0..1, the background music under the master volume
+  float mouseSensitivity = 1.0f;  // 0.05..20
+  bool invertMouse = false;
+  float touchSize = 1.0f;         // the on-screen controls' size, 0.5..2
+  float touchOpacity = 0.6f;      // 0.1..1
+  bool toggleAim = false;         // a press aims until the next press (off: aim while held)
+  bool toggleCrouch = false;
+  bool reduceMotion = false;      // no head bob, camera shake or recoil kick on the view
+  float textScale = 1.0f;         // 0.75..1.5
+  bool fullscreen = false;
+  bool batteryMode = false;       // a 30 fps cap and a lower render scale
+  // Rebound keys, "Key:E" = "Reload": these stand in place of the control's default keys.
+  std::vector<std::pair<std::string, std::string>> keyBindings;
+
+  bool operator==(const PlayerOptions&) const = default;
+};
+
+class PlayerSettings {
+ public:
+  // The ranges the sliders and the settings file keep to.
+  static constexpr float kMinTouchSize = 0.5f, kMaxTouchSize = 2.0f;
+  static constexpr float kMinTouchOpacity = 0.1f, kMaxTouchOpacity = 1.0f;
+  static constexpr float kMinTextScale = 0.75f, kMaxTextScale = 1.5f;
+  static constexpr float kMinSensitivity = 0.05f, kMaxSensitivity = 20.0f;
+  static constexpr int kBatteryFps = 30;
+  static constexpr float kBatteryRenderScale = 0.75f;
+
+  const PlayerOptions& get() const { return options_; }
+  // Replaces the options with `next`, its figures kept to their ranges; counts a revision when
+  // anything changed.
+  void change(const PlayerOptions& next);
+  // Loaded from the file: taken as they are, no revision (nothing to save back).
+  void load(const PlayerOptions& loaded);
+  std::uint64_t revision() const { return revision_; }
+
+  // The key each rebindable control answers to now ("Key:R"), published by the window so the
+  // options screen can show it; empty in headless runs.
+  std::string keyOf(std::string_view control) const;
+  void setKeyOf(std::string_view control, std::string key);
+
+  // A rebinding under way: the window binds the next key pressed to this control.
+  const std::string& listening() const { return listening_; }
+  void listenFor(std::string control) { listening_ = std::move(control); }
+  // The window's answer: `key` ("Key:E") now feeds `control` in place of its old keys.
+  void rebind(std::string_view control, const std::string& key);
+
+ private:
+  PlayerOptions options_;
+  std::uint64_t revision_ = 0;
+  std::vector<std::pair<std::string, std::string>> keys_;  // control -> key, as published
+  std::string listening_;
+};
+
+// The controls the options screen offers to rebind, in the order it lists them.
+inline constexpr std::string_view kRebindableControls[] = {"Fire1", "Aim",   "Jump",  "Crouch", "Reload",
+                                                           "ThrowGrenade", "Melee", "N", "Fire2", "Back"};
+
+}  // namespace dm
