@@ -4,6 +4,7 @@
 #include "engine/core/templates.h"
 #include "engine/core/world.h"
 #include "engine/media/audio_source.h"
+#include "engine/media/camera.h"
 #include "frontend/loading_image.h"
 #include "frontend/loading_manager.h"
 #include "frontend/menu_focus.h"
@@ -37,21 +38,24 @@ SceneObject& screen(World& w, const std::string& title, const std::string& subti
   canvas.add<Canvas>();
   canvas.add<MenuFocus>();
   ui::fullScreen(w, "Backdrop", canvas, kBackdrop).get<Image>()->raycastTarget = false;
-  // A road running off to the horizon under the title: the mile the game is named for.
-  SceneObject& road = w.create("Road", &canvas);
-  rect(road, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -120.0f}, {520.0f, 240.0f});
-  auto& roadPicture = road.add<Image>();
-  roadPicture.color = kRoad;
-  roadPicture.raycastTarget = false;
+  // The menus draw no world: the camera only clears the screen to the backdrop's colour.
+  SceneObject& eye = w.create("MenuCamera");
+  eye.add<Camera>().backgroundColor = kBackdrop;
+  // A blood-red rule under the title.
+  SceneObject& rule = w.create("TitleRule", &canvas);
+  rect(rule, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 150.0f}, {420.0f, 4.0f});
+  auto& rulePicture = rule.add<Image>();
+  rulePicture.color = kBlood;
+  rulePicture.raycastTarget = false;
   text(w, "Title", canvas, title, {0.5f, 0.0f}, {0.0f, 90.0f}, {1000.0f, 110.0f}, 84.0f).color = ui::kGold;
   if (!subtitle.empty())
-    text(w, "Subtitle", canvas, subtitle, {0.5f, 0.0f}, {0.0f, 160.0f}, {1000.0f, 40.0f}, 28.0f);
+    text(w, "Subtitle", canvas, subtitle, {0.5f, 0.0f}, {0.0f, 185.0f}, {1000.0f, 40.0f}, 28.0f);
   return canvas;
 }
 
 Text& cashReadout(World& w, SceneObject& canvas) {
-  text(w, "CashLabel", canvas, "CASH", {1.0f, 0.0f}, {-250.0f, 40.0f}, {100.0f, 36.0f}, 24.0f, TextAlign::Right);
-  Text& figure = text(w, "Cash", canvas, "0", {1.0f, 0.0f}, {-120.0f, 40.0f}, {160.0f, 40.0f}, 30.0f, TextAlign::Left);
+  text(w, "CashLabel", canvas, "CASH", {1.0f, 0.0f}, {-260.0f, 40.0f}, {100.0f, 36.0f}, 24.0f, TextAlign::Right);
+  Text& figure = text(w, "Cash", canvas, "0", {1.0f, 0.0f}, {-110.0f, 40.0f}, {180.0f, 40.0f}, 30.0f, TextAlign::Left);
   figure.color = ui::kGold;
   return figure;
 }

@@ -34,7 +34,6 @@ Button& backButton(World& world, SceneObject& canvas, const std::string& name);
 
 // A colour of the menus' look.
 inline const glm::vec4 kBackdrop{0.06f, 0.07f, 0.08f, 1.0f};
-inline const glm::vec4 kRoad{0.16f, 0.16f, 0.17f, 1.0f};
 inline const glm::vec4 kBlood{0.50f, 0.05f, 0.04f, 1.0f};
 inline const glm::vec4 kLocked{0.0f, 0.0f, 0.0f, 0.7f};
 

@@ -83,7 +83,7 @@ const std::vector<std::string_view>& placeholderClipNames() {
   static const std::vector<std::string_view> names = {"click",     "shot",       "groan",      "snarl",    "splat",
                                                       "beep",      "blip",       "explosion",  "step_walk", "step_run",
                                                       "step_crouch", "step_climb", "jump",      "land",     "hurt_1",
-                                                      "hurt_2",    "hurt_3"};
+                                                      "hurt_2",    "hurt_3",     "menu_music"};
   return names;
 }
 
@@ -150,6 +150,19 @@ bool synthesiseClip(std::string_view name, PcmClip& out) {
       const float pulse = phase - std::floor(phase) < 0.1f ? 1.0f : 0.0f;
       const float env = std::sin(3.14159265f * t / 0.12f);
       return (f1(pulse) + 0.7f * f2(pulse)) * env;
+    });
+    return true;
+  }
+  if (name == "menu_music") {
+    // The menus' drone: a low minor chord breathing slowly under wind, eight seconds a loop; the
+    // quarter-second fade at each end keeps the seam from clicking.
+    Resonator wind(400.0f, 300.0f);
+    render(out, 8.0f, 0.35f, [&](float t, int) {
+      const float swell = 0.6f + 0.4f * std::sin(kTwoPi * t / 4.0f);
+      float chord = 0.0f;
+      for (float f : {55.0f, 65.41f, 82.41f}) chord += std::sin(kTwoPi * f * t) + 0.3f * std::sin(kTwoPi * 2.0f * f * t);
+      const float fade = std::min({t * 4.0f, (8.0f - t) * 4.0f, 1.0f});
+      return (chord * 0.3f * swell + wind(noise.next()) * 0.5f * (0.5f + 0.5f * std::sin(kTwoPi * t / 8.0f))) * fade;
     });
     return true;
   }

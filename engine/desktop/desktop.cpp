@@ -33,6 +33,9 @@ namespace {
 
 constexpr float kStickDeadZone = 0.2f;  // thumbsticks rest a little off centre
 
+// Taken while the program starts up, so the first drawn frame can say how long the start took.
+const auto kProgramStart = std::chrono::steady_clock::now();
+
 float padAxis(SDL_GameController* pad, SDL_GameControllerAxis axis) {
   const float v = static_cast<float>(SDL_GameControllerGetAxis(pad, axis)) / 32767.0f;
   const float mag = std::abs(v);
@@ -64,6 +67,11 @@ class Window {
   bool overlayShown() const;
   void drawFrame(int frame);
   void saveScreenshot(const std::filesystem::path& file);
+  // The player's options: the input table rebuilt from the bindings, the keys published for
+  // the options screen, and a change from the game applied and saved.
+  void rebuildInputMap();
+  void publishKeys();
+  void applyOptions();
   glm::vec2 toPixels(int x, int y) const;
   const Camera* mainCamera() const;
 
@@ -101,6 +109,8 @@ class Window {
   bool screenshotKey_ = false;
   bool settingsDirty_ = false;
   bool settingsUnreadable_ = false;  // a broken file is the player's to fix: never saved over
+  std::uint64_t appliedRevision_ = 0;  // the player's options last applied
+  bool firstFrameLogged_ = false;
   UiTarget pressedHit_;  // the button or slider a pointer went down on
   bool pressing_ = false;
   std::int64_t pressingFinger_ = -1;
@@ -122,10 +132,11 @@ bool Window::open(std::string& error) {
   settings_ = loadSettings(options_.dataDir, world_.log(), &settingsUnreadable_);
   if (options_.width > 0) settings_.width = options_.width;
   if (options_.height > 0) settings_.height = options_.height;
-  for (const auto& [input, control] : settings_.bindings) {
-    std::string why;
-    if (!map_.bind(input, control, why)) world_.log().warning("settings: binding skipped: " + why);
-  }
+  rebuildInputMap();
+  world_.settings().load(playerOptions(settings_));
+  appliedRevision_ = world_.settings().revision();
+  publishKeys();
+  overlay_.setLook(settings_.touchSize, settings_.touchOpacity);
 
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches come as touches, not as a fake mouse
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0 &&
@@ -166,6 +177,7 @@ bool Window::open(std::string& error) {
     error = "the renderer could not start: " + error;
     return false;
   }
+  ui_->setTextScale(settings_.textScale);
   audio_ = std::make_unique<AudioBackend>(world_.log());
   audio_->open();
   world_.audio().masterVolume = settings_.masterVolume;
@@ -214,6 +226,55 @@ void Window::checkGlErrors(int frame) {
   world_.log().error("window: the renderer made GL error " + std::string(code) + " by frame " +
                      std::to_string(frame) + " on " + std::string(graphicsTitle(api_)) +
                      "; something drawn uses what this context lacks (please report it)");
+}
+
+void Window::rebuildInputMap() {
+  map_ = InputMap::defaults();
+  std::string why;
+  // A key rebound from the options screen stands in place of the control's default keys.
+  for (const auto& [input, control] : settings_.bindings) {
+    if (!input.starts_with("Key:")) continue;
+    for (std::string_view rebindable : kRebindableControls) {
+      if (control != rebindable) continue;
+      std::vector<std::string> old;
+      for (const Binding& b : map_.bindings())
+        if (b.source == InputSource::Key && b.control == control) old.push_back(inputName(b));
+      for (const std::string& o : old) map_.bind(o, "", why);
+    }
+  }
+  for (const auto& [input, control] : settings_.bindings)
+    if (!map_.bind(input, control, why)) world_.log().warning("settings: binding skipped: " + why);
+}
+
+void Window::publishKeys() {
+  for (std::string_view control : kRebindableControls) {
+    std::string key;
+    for (const Binding& b : map_.bindings())
+      if (b.source == InputSource::Key && b.control == control && b.scale > 0.0f) {
+        key = inputName(b);
+        break;
+      }
+    world_.settings().setKeyOf(control, key);
+  }
+}
+
+void Window::applyOptions() {
+  if (world_.settings().revision() == appliedRevision_) return;
+  appliedRevision_ = world_.settings().revision();
+  const bool wasFullscreen = settings_.fullscreen;
+  const auto oldBindings = settings_.bindings;
+  applyPlayerOptions(world_.settings().get(), settings_);
+  world_.audio().masterVolume = settings_.masterVolume;
+  if (settings_.fullscreen != wasFullscreen && options_.screenshotFile.empty())
+    SDL_SetWindowFullscreen(window_, settings_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  overlay_.setLook(settings_.touchSize, settings_.touchOpacity);
+  overlay_.resize(width_, height_);
+  ui_->setTextScale(settings_.textScale);
+  if (settings_.bindings != oldBindings) {
+    rebuildInputMap();
+    publishKeys();
+  }
+  if (!settingsUnreadable_) saveSettings(options_.dataDir, settings_, world_.log());
 }
 
 const Camera* Window::mainCamera() const {
@@ -326,6 +387,12 @@ void Window::handleEvent(const SDL_Event& e) {
       break;
     case SDL_KEYDOWN:
       if (devConsole_.open() || e.key.repeat) break;
+      if (const std::string control = world_.settings().listening(); !control.empty()) {
+        // The options screen waits for a key: this one is it (Escape gives up).
+        if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) world_.settings().listenFor({});
+        else world_.settings().rebind(control, "Key:" + std::string(SDL_GetScancodeName(e.key.keysym.scancode)));
+        break;
+      }
       if (e.key.keysym.scancode < DeviceState::kKeys) {
         devices_.keys[e.key.keysym.scancode] = true;
         downThisFrame_.push_back(e.key.keysym.scancode);
@@ -333,9 +400,9 @@ void Window::handleEvent(const SDL_Event& e) {
       if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) setCaptured(false);
       if (e.key.keysym.scancode == SDL_SCANCODE_F12) screenshotKey_ = true;
       if (e.key.keysym.scancode == SDL_SCANCODE_F11) {
-        settings_.fullscreen = !settings_.fullscreen;
-        SDL_SetWindowFullscreen(window_, settings_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-        if (!settingsUnreadable_) saveSettings(options_.dataDir, settings_, world_.log());
+        PlayerOptions next = world_.settings().get();
+        next.fullscreen = !next.fullscreen;
+        world_.settings().change(next);  // applied and saved with every other option
       }
       break;
     case SDL_KEYUP:
@@ -499,10 +566,17 @@ int Window::run() {
       feeder_.releaseAll(world_.controls());
       overlay_.releaseAll();
     }
+    applyOptions();
     audio_->update(world_);
     reapFinishedOpeners();
     drawFrame(frames);
     ++frames;
+    if (!firstFrameLogged_) {
+      firstFrameLogged_ = true;
+      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - kProgramStart);
+      world_.log().info("window: first frame of \"" + world_.sceneName() + "\" drawn " + std::to_string(ms.count()) +
+                        " ms after start");
+    }
 
     if (screenshotKey_) {
       screenshotKey_ = false;
@@ -518,8 +592,8 @@ int Window::run() {
     }
     SDL_GL_SwapWindow(window_);
 
-    if (settings_.fpsCap > 0 && !screenshotRun) {
-      const auto budget = std::chrono::duration<double>(1.0 / settings_.fpsCap);
+    if (const int cap = effectiveFpsCap(settings_); cap > 0 && !screenshotRun) {
+      const auto budget = std::chrono::duration<double>(1.0 / cap);
       const auto spent = std::chrono::steady_clock::now() - frameStart;
       if (spent < budget)
         SDL_Delay(static_cast<Uint32>(std::chrono::duration<double, std::milli>(budget - spent).count()));

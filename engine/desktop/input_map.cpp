@@ -110,13 +110,15 @@ InputMap InputMap::defaults() {
       {"Key:Left", "-Horizontal"}, {"Key:Space", "Jump"}, {"Key:Left Shift", "Fire2"},
       {"Key:C", "Crouch"}, {"Key:Left Ctrl", "Crouch"}, {"Mouse:Left", "Fire1"}, {"Mouse:Right", "Aim"},
       {"Key:R", "Reload"}, {"Key:G", "ThrowGrenade"}, {"Key:F", "Melee"}, {"Mouse:Middle", "Melee"},
-      {"Key:N", "N"}, {"Key:Escape", "Back"}, {"Mouse:X", "LookX"}, {"Mouse:Y", "-LookY"},
+      {"Key:N", "N"}, {"Key:Escape", "Back"},
+      {"Key:Return", "Submit"}, {"Key:Keypad Enter", "Submit"}, {"Mouse:X", "LookX"}, {"Mouse:Y", "-LookY"},
       // Game controller.
       {"PadAxis:leftx", "Horizontal"}, {"PadAxis:lefty", "-Vertical"}, {"PadAxis:rightx", "LookX"},
       {"PadAxis:righty", "-LookY"}, {"PadAxis:triggerright", "Fire1"}, {"PadAxis:triggerleft", "Aim"},
       {"Pad:a", "Jump"}, {"Pad:b", "Crouch"}, {"Pad:x", "Reload"}, {"Pad:y", "N"},
       {"Pad:leftshoulder", "ThrowGrenade"}, {"Pad:rightshoulder", "Melee"}, {"Pad:leftstick", "Fire2"},
-      {"Pad:start", "Back"}, {"Pad:back", "Back"},
+      {"Pad:start", "Back"}, {"Pad:back", "Back"}, {"Pad:dpup", "Vertical"}, {"Pad:dpdown", "-Vertical"},
+      {"Pad:dpleft", "-Horizontal"}, {"Pad:dpright", "Horizontal"},
       // Touch: the stick moves, a drag elsewhere looks, the buttons are the controls they name.
       {"Touch:StickX", "Horizontal"}, {"Touch:StickY", "Vertical"}, {"Touch:LookX", "LookX"},
       {"Touch:LookY", "-LookY"}};

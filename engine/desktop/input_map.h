@@ -37,9 +37,10 @@ inline constexpr std::array<std::string_view, 9> kTouchButtons = {
 inline constexpr int kTouchCodes = kTouchFirstButton + static_cast<int>(kTouchButtons.size());
 
 // Every control the game reads; a binding may feed only these (written "-Name" to negate).
-inline constexpr std::array<std::string_view, 14> kControlNames = {
+// "Submit" presses the highlighted button of a menu.
+inline constexpr std::array<std::string_view, 15> kControlNames = {
     "Horizontal", "Vertical", "LookX", "LookY", "Fire1", "Fire2", "Aim", "Jump", "Crouch",
-    "Reload", "ThrowGrenade", "Melee", "N", "Back"};
+    "Reload", "ThrowGrenade", "Melee", "N", "Back", "Submit"};
 
 // Whether `input` = `control` would bind (an empty control unbinds, which is fine), with the
 // reason when not; binds nothing. The settings file checks its lines with it.

@@ -51,9 +51,12 @@ struct Section {
 };
 const Section kSections[] = {
     {"window", {"width", "height", "fullscreen", "vsync", "fps_cap", "graphics"}},
-    {"audio", {"master_volume"}},
+    {"audio", {"master_volume", "music_volume"}},
     {"mouse", {"sensitivity", "invert"}},
-    {"touch", {"controls"}},
+    {"touch", {"controls", "size", "opacity"}},
+    {"controls", {"aim", "crouch"}},
+    {"accessibility", {"reduce_motion", "text_size"}},
+    {"power", {"battery_mode"}},
 };
 
 void unknownKeys(const toml::table& t, std::vector<std::string>& problems) {
@@ -100,6 +103,21 @@ bool parseSettings(const std::string& text, Settings& s, std::vector<std::string
   read(t, "audio", "master_volume", s.masterVolume, 0.0f, 1.0f, problems);
   read(t, "mouse", "sensitivity", s.mouseSensitivity, 0.05f, 20.0f, problems);
   read(t, "mouse", "invert", s.invertMouse, false, true, problems);
+  read(t, "audio", "music_volume", s.musicVolume, 0.0f, 1.0f, problems);
+  read(t, "touch", "size", s.touchSize, PlayerSettings::kMinTouchSize, PlayerSettings::kMaxTouchSize, problems);
+  read(t, "touch", "opacity", s.touchOpacity, PlayerSettings::kMinTouchOpacity, PlayerSettings::kMaxTouchOpacity,
+       problems);
+  for (auto [key, value] : {std::pair{"aim", &s.toggleAim}, std::pair{"crouch", &s.toggleCrouch}}) {
+    const toml::node* n = t.at_path(std::string("controls.") + key).node();
+    if (!n) continue;
+    const auto v = n->value<std::string>();
+    if (v == "hold" || v == "toggle") *value = *v == "toggle";
+    else problems.push_back(std::string("controls.") + key + " must be \"hold\" or \"toggle\"; using \"hold\"");
+  }
+  read(t, "accessibility", "reduce_motion", s.reduceMotion, false, true, problems);
+  read(t, "accessibility", "text_size", s.textScale, PlayerSettings::kMinTextScale, PlayerSettings::kMaxTextScale,
+       problems);
+  read(t, "power", "battery_mode", s.batteryMode, false, true, problems);
   if (const toml::node* n = t.at_path("touch.controls").node()) {
     const auto v = n->value<std::string>();
     if (v == "auto") s.touchControls = TouchControls::Auto;
@@ -128,15 +146,62 @@ std::string formatSettings(const Settings& s) {
     << "\nfullscreen = " << (s.fullscreen ? "true" : "false") << "\nvsync = " << (s.vsync ? "true" : "false")
     << "\nfps_cap = " << s.fpsCap << "  # 0: no cap beyond vertical sync"
     << "\ngraphics = \"" << graphicsName(s.graphics) << "\"  # \"gl33\": OpenGL 3.3; \"gles30\": OpenGL ES 3.0\n\n"
-    << "[audio]\nmaster_volume = " << s.masterVolume << "  # 0..1\n\n"
+    << "[audio]\nmaster_volume = " << s.masterVolume << "  # 0..1\nmusic_volume = " << s.musicVolume
+    << "  # 0..1\n\n"
     << "[mouse]\nsensitivity = " << s.mouseSensitivity << "\ninvert = " << (s.invertMouse ? "true" : "false")
     << "\n\n[touch]\ncontrols = \""
     << (s.touchControls == TouchControls::Auto ? "auto" : s.touchControls == TouchControls::Always ? "always" : "never")
-    << "\"  # auto: shown once the screen is touched\n\n"
+    << "\"  # auto: shown once the screen is touched\nsize = " << s.touchSize << "  # 0.5..2\nopacity = "
+    << s.touchOpacity << "  # 0.1..1\n\n"
+    << "[controls]\naim = \"" << (s.toggleAim ? "toggle" : "hold") << "\"  # hold or toggle\ncrouch = \""
+    << (s.toggleCrouch ? "toggle" : "hold") << "\"\n\n"
+    << "[accessibility]\nreduce_motion = " << (s.reduceMotion ? "true" : "false")
+    << "  # no head bob, camera shake or recoil kick\ntext_size = " << s.textScale << "  # 0.75..1.5\n\n"
+    << "[power]\nbattery_mode = " << (s.batteryMode ? "true" : "false")
+    << "  # a 30 fps cap and a lower render scale\n\n"
     << "# Rebind an input to a control, e.g. \"Key:E\" = \"Reload\" or \"Key:Q\" = \"-Horizontal\";\n"
     << "# \"\" unbinds it.\n[bindings]\n";
   for (const auto& [input, control] : s.bindings) o << toml::table{{input, control}} << "\n";
   return o.str();
+}
+
+PlayerOptions playerOptions(const Settings& s) {
+  PlayerOptions o;
+  o.masterVolume = s.masterVolume;
+  o.musicVolume = s.musicVolume;
+  o.mouseSensitivity = s.mouseSensitivity;
+  o.invertMouse = s.invertMouse;
+  o.touchSize = s.touchSize;
+  o.touchOpacity = s.touchOpacity;
+  o.toggleAim = s.toggleAim;
+  o.toggleCrouch = s.toggleCrouch;
+  o.reduceMotion = s.reduceMotion;
+  o.textScale = s.textScale;
+  o.fullscreen = s.fullscreen;
+  o.batteryMode = s.batteryMode;
+  o.keyBindings = s.bindings;
+  return o;
+}
+
+void applyPlayerOptions(const PlayerOptions& o, Settings& s) {
+  s.masterVolume = o.masterVolume;
+  s.musicVolume = o.musicVolume;
+  s.mouseSensitivity = o.mouseSensitivity;
+  s.invertMouse = o.invertMouse;
+  s.touchSize = o.touchSize;
+  s.touchOpacity = o.touchOpacity;
+  s.toggleAim = o.toggleAim;
+  s.toggleCrouch = o.toggleCrouch;
+  s.reduceMotion = o.reduceMotion;
+  s.textScale = o.textScale;
+  s.fullscreen = o.fullscreen;
+  s.batteryMode = o.batteryMode;
+  s.bindings = o.keyBindings;
+}
+
+int effectiveFpsCap(const Settings& s) {
+  if (!s.batteryMode) return s.fpsCap;
+  return s.fpsCap > 0 ? std::min(s.fpsCap, PlayerSettings::kBatteryFps) : PlayerSettings::kBatteryFps;
 }
 
 Settings loadSettings(const std::filesystem::path& dataDir, Log& log, bool* unreadable) {

@@ -1,6 +1,9 @@
 // The player's desktop settings, kept in settings.toml in the player's data folder: window
-// size and fullscreen, the kind of OpenGL context, vertical sync and a frame-rate cap, master volume, mouse sensitivity
-// and invert, whether the touch controls show, and input rebindings. A missing file is
+// size and fullscreen, the kind of OpenGL context, vertical sync and a frame-rate cap, master
+// volume, mouse sensitivity and invert, whether the touch controls show and their size and
+// opacity, input rebindings, music volume, hold or toggle for aim and crouch, reduce motion,
+// text size and battery mode (the game's options screen changes these through the runtime's
+// PlayerSettings). A missing file is
 // written with the defaults; a bad file is reported with its line and left alone (the
 // player's edits are not lost) while the game runs on defaults; a bad value falls back to its
 // default with a line saying which.
@@ -12,6 +15,7 @@
 #include <vector>
 
 #include "engine/desktop/graphics_api.h"
+#include "engine/media/player_settings.h"
 
 namespace dm {
 class Log;
@@ -33,6 +37,14 @@ struct Settings {
   bool invertMouse = false;
   TouchControls touchControls = TouchControls::Auto;
   std::vector<std::pair<std::string, std::string>> bindings;  // input name -> control
+  float musicVolume = 0.8f;
+  float touchSize = 1.0f;
+  float touchOpacity = 0.6f;
+  bool toggleAim = false;
+  bool toggleCrouch = false;
+  bool reduceMotion = false;
+  float textScale = 1.0f;
+  bool batteryMode = false;
 
   bool operator==(const Settings&) const = default;
 };
@@ -41,6 +53,12 @@ struct Settings {
 // concerned keep their defaults. Returns false when the text is not TOML at all.
 bool parseSettings(const std::string& text, Settings& out, std::vector<std::string>& problems);
 std::string formatSettings(const Settings& s);
+
+// The options the game shows and changes, and the file's values they come from and go back to.
+PlayerOptions playerOptions(const Settings& s);
+void applyPlayerOptions(const PlayerOptions& options, Settings& s);
+// The frame-rate cap in force: battery mode holds it at PlayerSettings::kBatteryFps or below.
+int effectiveFpsCap(const Settings& s);
 
 // Loads `<dataDir>/settings.toml`, logging problems; writes the defaults when it is missing.
 // An empty dataDir gives the defaults and touches no file.

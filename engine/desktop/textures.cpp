@@ -114,9 +114,36 @@ void star(Picture& out) {
       put(out, x, y, 1.0f, 0.88f - 0.25f * glow, 0.35f - 0.25f * glow, a);
     }
 }
+
+// The sound button's two faces: a white speaker with two sound waves, or struck through in red.
+void speaker(Picture& out, bool on) {
+  constexpr int kSize = 96;
+  fill(out, kSize, kSize);
+  const float body[][2] = {{14, 36}, {32, 36}, {54, 16}, {54, 80}, {32, 60}, {14, 60}};
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      const float px = x + 0.5f, py = y + 0.5f;
+      float a = std::clamp(0.5f - polygonDistance(body, 6, px, py) / 1.5f, 0.0f, 1.0f);
+      const float r = std::hypot(px - 50.0f, py - 48.0f);
+      const bool right = px > 58.0f;
+      if (on && right)
+        for (float wave : {16.0f, 30.0f}) a = std::max(a, std::clamp(3.0f - std::abs(r - wave), 0.0f, 1.0f));
+      float red = 0.0f;
+      if (!on) {
+        // A bar from the top right to the bottom left.
+        const float d = std::abs(px + py - kSize) / 1.4142f;
+        red = std::clamp(5.0f - d, 0.0f, 1.0f) * (px > 10.0f && px < 86.0f ? 1.0f : 0.0f);
+      }
+      put(out, x, y, 1.0f, 1.0f - red * 0.85f, 1.0f - red * 0.85f, std::max(a, red));
+    }
+}
 }  // namespace
 
 bool builtinPicture(std::string_view name, Picture& out) {
+  if (name == "sound_on" || name == "sound_off") {
+    speaker(out, name == "sound_on");
+    return true;
+  }
   if (name == "white") {
     fill(out, 1, 1);
     return true;

@@ -10,6 +10,7 @@ namespace dm::desktop {
 namespace {
 constexpr float kTapMovePixels = 12.0f;  // a touch that moved less than this may be a tap
 constexpr double kTapSeconds = 0.3;      // ... if it was let go this soon
+constexpr float kStandardOpacity = 0.6f; // the opacity the colours below are drawn at
 }  // namespace
 
 void TouchOverlay::resize(int width, int height) {
@@ -18,8 +19,8 @@ void TouchOverlay::resize(int width, int height) {
   // Sizes follow the short side so the thumbs reach them on any phone: a button is 13.6% of
   // it across, 147 pixels on a 1080-row phone, over the 142 (9 mm at 400 dpi) a thumb needs.
   const float unit = static_cast<float>(std::min(width_, height_));
-  buttonRadius_ = unit * 0.068f;
-  stickRadius_ = unit * 0.14f;
+  buttonRadius_ = unit * 0.068f * size_;
+  stickRadius_ = unit * 0.14f * size_;
   buttons_.clear();
   // Two columns at the right edge; the fire button sits lowest on the outer one, under the thumb.
   // Neighbours stand 0.4 radius apart; the top row ends under the HUD's pause button.
@@ -111,6 +112,8 @@ void TouchOverlay::write(DeviceState& d) {
 }
 
 void TouchOverlay::draw(UiRenderer& ui) const {
+  const float k = opacity_ / kStandardOpacity;
+  auto white = [k](float alpha) { return glm::vec4(1, 1, 1, std::min(alpha * k, 1.0f)); };
   static constexpr const char* labels[] = {"FIRE", "AIM", "JUMP", "CROUCH", "RELOAD", "GRENADE", "MELEE", "SWAP", "RUN"};
   for (std::size_t i = 0; i < buttons_.size(); ++i) {
     const bool down = std::any_of(fingers_.begin(), fingers_.end(), [i](const Finger& f) {
@@ -118,14 +121,14 @@ void TouchOverlay::draw(UiRenderer& ui) const {
     });
     const glm::vec2 c = buttons_[i];
     const float r = buttonRadius_;
-    ui.circle(c, r, down ? glm::vec4(1, 1, 1, 0.55f) : glm::vec4(1, 1, 1, 0.3f));
-    ui.text(labels[i], {c.x - r, c.y - r, r * 2.0f, r * 2.0f}, r * 0.36f, {1, 1, 1, 0.9f}, TextAlign::Center);
+    ui.circle(c, r, white(down ? 0.55f : 0.3f));
+    ui.text(labels[i], {c.x - r, c.y - r, r * 2.0f, r * 2.0f}, r * 0.36f, white(0.9f), TextAlign::Center);
   }
   for (const Finger& f : fingers_) {
     if (f.role != Role::Stick) continue;
-    ui.circle(f.start, stickRadius_, {1, 1, 1, 0.2f});
+    ui.circle(f.start, stickRadius_, white(0.2f));
     const glm::vec2 knob = f.start + glm::vec2(stick_.x, -stick_.y) * stickRadius_;
-    ui.circle(knob, stickRadius_ * 0.45f, {1, 1, 1, 0.5f});
+    ui.circle(knob, stickRadius_ * 0.45f, white(0.5f));
   }
 }
 

@@ -19,6 +19,12 @@ class TouchOverlay {
  public:
   // Lays the controls out for a window size (pixels).
   void resize(int width, int height);
+  // The player's size (1: the standard size) and opacity (0.6: the standard look); the next
+  // resize lays the controls out at that size.
+  void setLook(float size, float opacity) {
+    size_ = size;
+    opacity_ = opacity;
+  }
 
   // A finger came down at a window point. Returns what took it: a button, the stick, or the
   // look area (a short touch of the look area that barely moved is a tap: see fingerUp).
@@ -54,6 +60,8 @@ class TouchOverlay {
   int width_ = 1, height_ = 1;
   float buttonRadius_ = 40.0f;
   float stickRadius_ = 80.0f;
+  float size_ = 1.0f;
+  float opacity_ = 0.6f;
   std::vector<glm::vec2> buttons_;
   std::vector<Finger> fingers_;
   glm::vec2 stick_{0.0f};

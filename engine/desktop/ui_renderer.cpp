@@ -153,7 +153,7 @@ void UiRenderer::queueObject(const UiBox& item) {
     quad(box, button->interactable ? glm::vec4(0.2f, 0.2f, 0.2f, 0.85f) : glm::vec4(0.2f, 0.2f, 0.2f, 0.4f));
   }
   if (const Text* text = o.get<Text>(); text && text->enabled())
-    this->text(text->text, box, text->fontSize * item.scale, text->color, text->align);
+    this->text(text->text, box, text->fontSize * item.scale * textScale_, text->color, text->align);
 }
 
 void UiRenderer::begin(const UiLayout& layout) {

@@ -41,6 +41,8 @@ class UiRenderer {
   void end();
 
   int drawCalls() const { return drawCalls_; }
+  // The player's text size: every UI text is drawn this many times its size.
+  void setTextScale(float scale) { textScale_ = scale; }
 
  private:
   struct Vertex {
@@ -68,6 +70,7 @@ class UiRenderer {
   std::vector<Run> runs_;
   std::vector<GlyphQuad> glyphs_;
   int drawCalls_ = 0;
+  float textScale_ = 1.0f;
 };
 
 }  // namespace dm::desktop

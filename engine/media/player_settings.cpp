@@ -44,7 +44,9 @@ void PlayerSettings::rebind(std::string_view control, const std::string& key) {
   PlayerOptions next = options_;
   // One key per control: the new key replaces whatever key was bound to it, and leaves any
   // control it fed before.
-  std::erase_if(next.keyBindings, [&](const auto& b) { return b.second == control || b.first == key; });
+  std::erase_if(next.keyBindings, [&](const auto& b) {
+    return b.first == key || (b.second == control && b.first.starts_with("Key:"));
+  });
   next.keyBindings.emplace_back(key, std::string(control));
   setKeyOf(control, key);
   listening_.clear();
