@@ -25,9 +25,15 @@ void AnimatedDailog::onActivate() {
 Routine AnimatedDailog::DisplyTimer() {
   for (;;) {
     co_await seconds(speed);
-    if (Strings.empty() || characterIndex > lineLength()) {
-      stopAudio();
-      co_return;
+    if (Strings.empty()) co_return;
+    if (characterIndex > lineLength()) {
+      if (lastLine()) {
+        stopAudio();
+        co_return;
+      }
+      // The whole line stood for one step: the next one starts, empty.
+      ++StringIndex;
+      characterIndex = 0;
     }
     if (Text* t = textArea.get())
       t->text = Strings[static_cast<std::size_t>(StringIndex)].substr(0, static_cast<std::size_t>(characterIndex));
@@ -36,13 +42,8 @@ Routine AnimatedDailog::DisplyTimer() {
       playing = true;
     }
     ++characterIndex;
-    // The whole line has now been shown: the next step starts the next line, if there is one.
-    if (characterIndex > lineLength() && !lastLine()) {
-      if (Text* t = textArea.get()) t->text.clear();
-      ++StringIndex;
-      characterIndex = 0;
-      speed = kLaterLinesSpeed;
-    }
+    // The line is whole: the lines after it type faster, from the wait that ends it.
+    if (characterIndex > lineLength() && !lastLine()) speed = kLaterLinesSpeed;
   }
 }
 

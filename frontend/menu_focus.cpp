@@ -36,8 +36,12 @@ void MenuFocus::gather() {
   world().findWithTag(kDialogTag, dialogs_);
   // The dialog made last lies on top (the kit's dialogs are full-screen and block the rest).
   const SceneObject* top = dialogs_.empty() ? nullptr : dialogs_.back();
-  for (Button* b : all_)
-    if (b->interactable && (!top || under(b->object(), *top))) reachable_.push_back(b);
+  for (Button* b : all_) {
+    // A button with no face to see (the hidden free-cash taps) is not offered.
+    const Image* face = b->object().get<Image>();
+    if (!b->interactable || (face && face->color.a <= 0.0f)) continue;
+    if (!top || under(b->object(), *top)) reachable_.push_back(b);
+  }
 }
 
 void MenuFocus::mark(Button* button) {

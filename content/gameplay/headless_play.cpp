@@ -129,7 +129,7 @@ void registerConsoleCommands(Console& console) {
     *seen = n;
     return ConsoleResult{};
   });
-  console.addCommand("expect", "expect int|text|shown|hidden|timescale|log|nolog|sound|opened ...",
+  console.addCommand("expect", "expect int|text|shown|hidden|timescale|log|nolog|sound|opened|scene ...",
                      [&w](const std::vector<std::string>& a) -> ConsoleResult {
     if (a.empty()) return fail("usage: expect WHAT ...");
     const std::string& what = a[0];
@@ -173,13 +173,17 @@ void registerConsoleCommands(Console& console) {
         if (e.clip.name == a[1]) return {};
       return fail("no sound \"" + a[1] + "\" has been played");
     }
+    if (what == "scene" && args(1)) {
+      if (w.sceneName() != a[1]) return fail("expected the scene \"" + a[1] + "\", it is \"" + w.sceneName() + "\"");
+      return {};
+    }
     if (what == "opened" && args(1)) {
       for (const std::string& url : w.device().openedUrls())
         if (url == a[1]) return {};
       return fail("\"" + a[1] + "\" has not been opened");
     }
     return fail("usage: expect int KEY N | text OBJECT TEXT | shown OBJECT | hidden OBJECT | timescale X | "
-                "log TEXT | nolog TEXT | sound NAME | opened URL");
+                "log TEXT | nolog TEXT | sound NAME | opened URL | scene NAME");
   });
 }
 

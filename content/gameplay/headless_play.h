@@ -11,6 +11,7 @@
 //   expect log TEXT        ... unless some log line contains TEXT (expect nolog TEXT: none does)
 //   expect sound NAME      ... unless a sound of that clip has been played
 //   expect opened URL      ... unless that web address has been opened
+//   expect scene NAME      ... unless NAME is the scene loaded
 //   ads ...                the simulated ad networks' fill and state (content/ads/ad_commands.h)
 #pragma once
 

@@ -41,6 +41,7 @@ SceneObject& screen(World& w, const std::string& title, const std::string& subti
   // The menus draw no world: the camera only clears the screen to the backdrop's colour.
   SceneObject& eye = w.create("MenuCamera");
   eye.add<Camera>().backgroundColor = kBackdrop;
+  if (title.empty()) return canvas;
   // A blood-red rule under the title.
   SceneObject& rule = w.create("TitleRule", &canvas);
   rect(rule, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 150.0f}, {420.0f, 4.0f});
