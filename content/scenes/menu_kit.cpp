@@ -25,7 +25,7 @@ void defineMusic(Templates& templates) {
     SceneObject& music = w.create(kMusicTemplate);
     music.setTag("sound");
     auto& source = music.add<AudioSource>();
-    source.clip = {"menu_music", 32.0f};
+    source.clip = {"menu_music", 2.4f};
     source.loop = true;
     source.playOnShow = true;
     music.add<Sound>();

@@ -154,15 +154,16 @@ bool synthesiseClip(std::string_view name, PcmClip& out) {
     return true;
   }
   if (name == "menu_music") {
-    // The menus' drone: a low minor chord breathing slowly under wind, eight seconds a loop; the
-    // quarter-second fade at each end keeps the seam from clicking.
+    // The menus' drone: a low minor chord swelling once under wind, 2.4 seconds a loop; the
+    // fade at each end keeps the seam from clicking.
+    constexpr float kLoop = 2.4f;
     Resonator wind(400.0f, 300.0f);
-    render(out, 8.0f, 0.35f, [&](float t, int) {
-      const float swell = 0.6f + 0.4f * std::sin(kTwoPi * t / 4.0f);
+    render(out, kLoop, 0.35f, [&](float t, int) {
+      const float swell = 0.6f + 0.4f * std::sin(kTwoPi * t / kLoop);
       float chord = 0.0f;
       for (float f : {55.0f, 65.41f, 82.41f}) chord += std::sin(kTwoPi * f * t) + 0.3f * std::sin(kTwoPi * 2.0f * f * t);
-      const float fade = std::min({t * 4.0f, (8.0f - t) * 4.0f, 1.0f});
-      return (chord * 0.3f * swell + wind(noise.next()) * 0.5f * (0.5f + 0.5f * std::sin(kTwoPi * t / 8.0f))) * fade;
+      const float fade = std::min({t * 8.0f, (kLoop - t) * 8.0f, 1.0f});
+      return (chord * 0.3f * swell + wind(noise.next()) * 0.5f * (0.5f - 0.5f * std::cos(kTwoPi * t / kLoop))) * fade;
     });
     return true;
   }

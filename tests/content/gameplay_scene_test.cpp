@@ -299,7 +299,8 @@ TEST_F(GamePlayScene, DialogsAreFoundByTheirTag) {
     if (o.hasTag("Dialog")) tagged.push_back(o.name());
   });
   EXPECT_EQ(tagged, (std::vector<std::string>{"ObjectiveDG", "PauseDG", "LevelCompleteDG", "GameCompleteDG", "RateUsDG",
-                                              "TimeOverDG", "LevelFailedDG", "LevelFailedDistance", "LevelFailedDied"}));
+                                              "TimeOverDG", "LevelFailedDG", "LevelFailedDistance", "LevelFailedDied",
+                                              "OptionsDG"}));
   std::ostringstream out;
   Console console(*w, out);
   registerConsoleCommands(console);

@@ -13,7 +13,7 @@ string(FIND "${shipped}" "time_limit = 150.0" at)
 if(at EQUAL -1)
   message(FATAL_ERROR "the shipped missions.toml no longer gives mission 1 150 seconds; update this test")
 endif()
-file(WRITE "${WORK}/script.txt" "frames 1\nhud\n")
+file(WRITE "${WORK}/script.txt" "mission 0\nhud\n")
 
 # run(NAME EXPECTED_CLOCK EXPECTED_LOG args...)
 function(run name clock logged)
