@@ -44,14 +44,15 @@ void LoadingManager::onFrame() {
   if (!loading || loadScene) return;
   loadScene = true;
   if (Slider* bar = sliderBar.get()) bar->object().setActive(true);
-  start(LoadNewScene(SceneName));
+  start(LoadNewScene(world(), SceneName, sliderBar));
 }
 
-Routine LoadingManager::LoadNewScene(std::string name) {
-  const std::shared_ptr<SceneLoad> load = world().loadSceneAsync(name);
-  // A name outside the build is refused by the runtime with a log line; the panel stays up.
+Routine LoadNewScene(World& world, std::string name, Ref<Slider> bar, Ref<Text> percent) {
+  const std::shared_ptr<SceneLoad> load = world.loadSceneAsync(name);
   while (!load->isDone && !load->failed) {
-    if (Slider* bar = sliderBar.get()) bar->setValue(loadedFraction(load->progress));
+    const float v = loadedFraction(load->progress);
+    if (Slider* b = bar.get()) b->setValue(v);
+    if (Text* t = percent.get()) t->text = std::to_string(static_cast<int>(v * 100.0f)) + "%";
     co_await nextFrame();
   }
 }

@@ -13,7 +13,7 @@
 namespace dm {
 
 class Slider;
-struct SceneLoad;
+class Text;
 
 class LoadingManager : public Component {
   DM_COMPONENT(LoadingManager)
@@ -33,7 +33,6 @@ class LoadingManager : public Component {
 
  private:
   Routine Delay();
-  Routine LoadNewScene(std::string name);
 
   bool loadScene = false;
   std::string SceneName;
@@ -43,6 +42,12 @@ class LoadingManager : public Component {
 // What every menu operation that moves on calls: the scene's loader, or (a screen built
 // without one) the scene at once, said once on the log.
 void loadThroughLoader(World& world, std::string_view scene);
+
+// A routine: loads `name` in the background (activation allowed), and each frame until the new
+// scene replaces this one sets the bar, and the percentage text if there is one, to the load's
+// whole-number progress. A name outside the build is refused by the runtime with a log line;
+// the screen then stays as it is.
+Routine LoadNewScene(World& world, std::string name, Ref<Slider> bar, Ref<Text> percent = {});
 
 // The whole-number part of a background load's progress over the 0.9 at which loading is
 // complete: 0 while it loads, 1 once it reaches 0.9.

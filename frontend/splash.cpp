@@ -27,17 +27,7 @@ void Splash::onFrame() {
   if (!loading || loadScene) return;
   loadScene = true;
   if (Slider* bar = sliderBar.get()) bar->object().setActive(true);
-  start(LoadNewScene(LoadingSceneName));
-}
-
-Routine Splash::LoadNewScene(std::string name) {
-  const std::shared_ptr<SceneLoad> load = world().loadSceneAsync(name);
-  while (!load->isDone && !load->failed) {
-    const float v = loadedFraction(load->progress);
-    if (Slider* bar = sliderBar.get()) bar->setValue(v);
-    if (Text* t = loadingText.get()) t->text = std::to_string(static_cast<int>(v * 100.0f)) + "%";
-    co_await nextFrame();
-  }
+  start(LoadNewScene(world(), LoadingSceneName, sliderBar, loadingText));
 }
 
 void Splash::reflect(TypeBuilder<Splash>& t) {

@@ -26,7 +26,6 @@ class Splash : public Component {
 
  private:
   Routine LoadScene();
-  Routine LoadNewScene(std::string name);
 
   bool loading = false;
   bool loadScene = false;

@@ -178,8 +178,9 @@ bool Window::open(std::string& error) {
     return false;
   }
   ui_->setTextScale(settings_.textScale);
+  // The sound device opens once the first frame is up (see run): the player sees the game
+  // sooner, and the first frame's sounds wait for it.
   audio_ = std::make_unique<AudioBackend>(world_.log());
-  audio_->open();
   world_.audio().masterVolume = settings_.masterVolume;
   world_.device().setOpener([](const std::string& url) { return openInBrowser(url); });
   if (!devConsole_.init(window_, context_, api_)) world_.log().warning("the developer console could not start");
@@ -189,7 +190,7 @@ bool Window::open(std::string& error) {
     return std::string(text ? text : "?");
   };
   world_.log().info("window: drawing with " + std::string(graphicsTitle(api_)) + " (" + glString(GL_VERSION) + ", " +
-                    glString(GL_RENDERER) + ")" + (audio_->muted() ? ", muted" : ""));
+                    glString(GL_RENDERER) + ")");
   return true;
 }
 
@@ -567,7 +568,7 @@ int Window::run() {
       overlay_.releaseAll();
     }
     applyOptions();
-    audio_->update(world_);
+    if (firstFrameLogged_) audio_->update(world_);
     reapFinishedOpeners();
     drawFrame(frames);
     ++frames;
@@ -576,6 +577,9 @@ int Window::run() {
       const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - kProgramStart);
       world_.log().info("window: first frame of \"" + world_.sceneName() + "\" drawn " + std::to_string(ms.count()) +
                         " ms after start");
+      audio_->open();
+      if (audio_->muted()) world_.log().info("window: muted");
+      audio_->update(world_);
     }
 
     if (screenshotKey_) {

@@ -45,6 +45,13 @@ TEST(Settings, ValuesAndRebindingsRoundTrip) {
   s.touchControls = TouchControls::Always;
   s.graphics = GraphicsApi::Gles30;
   s.bindings = {{"Key:E", "Reload"}, {"Key:Q", "-Horizontal"}};
+  s.musicVolume = 0.3f;
+  s.touchSize = 1.5f;
+  s.touchOpacity = 0.9f;
+  s.toggleAim = true;
+  s.reduceMotion = true;
+  s.textScale = 1.25f;
+  s.batteryMode = true;
   ASSERT_TRUE(saveSettings(dir.path(), s, scene.world().log()));
   EXPECT_EQ(loadSettings(dir.path(), scene.world().log()), s);
 }
@@ -79,6 +86,11 @@ TEST(Settings, BadValuesFallBackOneByOne) {
       {"[touch]\ncontrols = \"sometimes\"\n", "touch.controls"},
       {"[window]\ngraphics = \"vulkan\"\n", "window.graphics must be \"gl33\" or \"gles30\""},
       {"[window]\ngraphics = 30\n", "window.graphics must be"},
+      {"[audio]\nmusic_volume = 2\n", "audio.music_volume"},
+      {"[touch]\nsize = 0.1\n", "touch.size"},
+      {"[controls]\naim = \"sometimes\"\n", "controls.aim must be \"hold\" or \"toggle\""},
+      {"[accessibility]\ntext_size = 9\n", "accessibility.text_size"},
+      {"[power]\nbattery_mode = 1\n", "power.battery_mode has the wrong type"},
       {"[bindings]\n\"Key:E\" = 4\n", "bindings.\"Key:E\""},
       // Only true and false are yes or no.
       {"[window]\nvsync = 3\n", "window.vsync has the wrong type"},

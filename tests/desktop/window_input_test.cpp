@@ -9,6 +9,7 @@
 #include "engine/console/console.h"
 #include "engine/core/world.h"
 #include "engine/desktop/desktop.h"
+#include "engine/desktop/settings.h"
 #include "engine/media/camera.h"
 #include "engine/media/ui.h"
 #include "engine/desktop/touch_overlay.h"
@@ -48,6 +49,7 @@ class WindowInputTest : public ::testing::Test {
     options.height = 180;
     options.touchControls = touchControls;
     options.beforeFrame = std::move(at);
+    options.dataDir = dataDir;
     std::ostringstream out;
     Console console(scene.world(), out);
     ASSERT_EQ(desktop::run(scene.world(), console, options), 0);
@@ -99,6 +101,7 @@ class WindowInputTest : public ::testing::Test {
   test::TempDir dir;
   Button* button = nullptr;
   int clicks = 0;
+  std::filesystem::path dataDir;  // where settings.toml lives; empty: no file
 };
 
 TEST_F(WindowInputTest, AClickOnAButtonPressesItAndOneThatSlidesOffDoesNot) {
@@ -246,6 +249,49 @@ TEST_F(WindowInputTest, KeysFeedTheNamedControlsAtTheNextFrame) {
 
 namespace dm {
 namespace {
+
+// What the options screen changes reaches the window at once and the file with it; a rebinding
+// takes the next key pressed, which then stands in place of the control's old key.
+TEST_F(WindowInputTest, TheOptionsReachTheWindowAndTheSettingsFile) {
+  dataDir = dir.path() / "data";
+  World& w = scene.world();
+  float volume = -1.0f;
+  bool jumpOnJ = false, jumpOnSpace = true, keyPressedReachedGame = true;
+  run(12, [&](int frame) {
+    const Controls& c = w.controls();
+    if (frame == 1) {
+      PlayerOptions next = w.settings().get();
+      next.masterVolume = 0.4f;
+      w.settings().change(next);
+    }
+    if (frame == 2) {
+      volume = w.audio().masterVolume;
+      w.settings().listenFor("Jump");
+      key(SDL_KEYDOWN, SDL_SCANCODE_J);
+    }
+    if (frame == 3) {
+      keyPressedReachedGame = c.held("Jump");
+      key(SDL_KEYUP, SDL_SCANCODE_J);
+    }
+    if (frame == 5) key(SDL_KEYDOWN, SDL_SCANCODE_J);
+    if (frame == 6) {
+      jumpOnJ = c.held("Jump");
+      key(SDL_KEYUP, SDL_SCANCODE_J);
+      key(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
+    }
+    if (frame == 7) jumpOnSpace = c.held("Jump");
+  });
+  EXPECT_FLOAT_EQ(volume, 0.4f);
+  EXPECT_FALSE(keyPressedReachedGame) << "the key given to a rebinding is not also a press in the game";
+  EXPECT_TRUE(jumpOnJ);
+  EXPECT_FALSE(jumpOnSpace);
+  EXPECT_EQ(w.settings().keyOf("Jump"), "Key:J");
+  EXPECT_TRUE(w.settings().listening().empty());
+  const desktop::Settings saved = desktop::loadSettings(dataDir, w.log());
+  EXPECT_FLOAT_EQ(saved.masterVolume, 0.4f);
+  EXPECT_NE(std::find(saved.bindings.begin(), saved.bindings.end(), std::pair<std::string, std::string>{"Key:J", "Jump"}),
+            saved.bindings.end());
+}
 
 TEST_F(WindowInputTest, LosingFocusPausesTheGameAndLetsGoOfTheControls) {
   std::uint64_t before = 0, during = 0;
