@@ -50,9 +50,11 @@ const Switch* switchNamed(const std::string& name) {
   return nullptr;
 }
 
-// What a rebinding shows: "Key:Left Shift" reads "LEFT SHIFT".
+// What a rebinding shows: "Key:Left Shift" reads "LEFT SHIFT", "Mouse:Left" "MOUSE LEFT".
 std::string keyLabel(const std::string& key) {
-  std::string shown = key.substr(key.find(':') == std::string::npos ? 0 : key.find(':') + 1);
+  const std::size_t colon = key.find(':');
+  std::string shown = colon == std::string::npos ? key : key.substr(colon + 1);
+  if (key.starts_with("Mouse:")) shown = "Mouse " + shown;
   for (char& c : shown) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return shown.empty() ? "-" : shown;
 }
@@ -120,12 +122,14 @@ void OptionsMenu::Rebind(const std::string& control) {
 
 void OptionsMenu::onFrame() {
   const PlayerSettings& s = world().settings();
-  if (s.revision() != shownRevision_ || s.listening() != shownListening_) refresh();
+  if (s.revision() != shownRevision_ || s.keysRevision() != shownKeysRevision_ || s.listening() != shownListening_)
+    refresh();
 }
 
 void OptionsMenu::refresh() {
   const PlayerSettings& s = world().settings();
   shownRevision_ = s.revision();
+  shownKeysRevision_ = s.keysRevision();
   shownListening_ = s.listening();
   for (std::size_t i = 0; i < values.size() && i < std::size(kOptionNames); ++i)
     if (Text* t = values[i].get()) t->text = optionText(s.get(), kOptionNames[i]);

@@ -37,6 +37,7 @@ class OptionsMenu : public Component {
   void step(const std::string& option, int direction);
   void refresh();
   std::uint64_t shownRevision_ = ~0ull;
+  std::uint64_t shownKeysRevision_ = ~0ull;
   std::string shownListening_;
 };
 

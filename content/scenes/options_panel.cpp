@@ -13,10 +13,23 @@ constexpr const char* kOptionLabels[] = {"MASTER VOLUME", "MUSIC VOLUME", "MOUSE
                                          "TOUCH CONTROL SIZE", "TOUCH OPACITY", "AIM", "CROUCH",
                                          "REDUCE MOTION", "TEXT SIZE", "FULLSCREEN", "BATTERY MODE"};
 static_assert(std::size(kOptionLabels) == std::size(kOptionNames));
+// What each rebindable control is called on screen, in their order.
+constexpr const char* kControlLabels[] = {"FIRE",  "AIM",   "JUMP",        "CROUCH", "RELOAD",
+                                          "GRENADE", "MELEE", "NEXT WEAPON", "RUN",    "BACK"};
+static_assert(std::size(kControlLabels) == std::size(kRebindableControls));
+constexpr float kSmallLabel = 20.0f;  // the font of the buttons inside a row
 const glm::vec2 kBox{1180.0f, 660.0f};
-constexpr float kRowHeight = 44.0f;
-constexpr float kFirstRow = 110.0f;  // from the box's top
-const glm::vec2 kSmallButton{52.0f, 38.0f};
+constexpr float kRowHeight = 40.0f;
+constexpr float kFirstRow = 105.0f;  // from the box's top
+const glm::vec2 kSmallButton{52.0f, 34.0f};
+
+// A button that fits a row: its label a size smaller than the kit's.
+Button& rowButton(World& w, const std::string& name, SceneObject& box, const std::string& label, glm::vec2 at,
+                  glm::vec2 size) {
+  Button& b = ui::button(w, name, box, label, {0.0f, 0.0f}, at, size);
+  b.object().children().front()->get<Text>()->fontSize = kSmallLabel;
+  return b;
+}
 }  // namespace
 
 OptionsMenu& buildOptionsPanel(World& w, SceneObject& canvas) {
@@ -35,11 +48,10 @@ OptionsMenu& buildOptionsPanel(World& w, SceneObject& canvas) {
     value.color = ui::kGold;
     menu.values.push_back(&value);
     if (optionIsSwitch(option)) {
-      ui::button(w, option + "Toggle", d.box, "CHANGE", topLeft, {600.0f, y}, {110.0f, 38.0f})
-          .onClick.bind(menu, "Toggle", option);
+      rowButton(w, option + "Toggle", d.box, "CHANGE", {600.0f, y}, {112.0f, 34.0f}).onClick.bind(menu, "Toggle", option);
     } else {
-      ui::button(w, option + "Down", d.box, "-", topLeft, {570.0f, y}, kSmallButton).onClick.bind(menu, "Decrease", option);
-      ui::button(w, option + "Up", d.box, "+", topLeft, {630.0f, y}, kSmallButton).onClick.bind(menu, "Increase", option);
+      rowButton(w, option + "Down", d.box, "-", {570.0f, y}, kSmallButton).onClick.bind(menu, "Decrease", option);
+      rowButton(w, option + "Up", d.box, "+", {630.0f, y}, kSmallButton).onClick.bind(menu, "Increase", option);
     }
   }
 
@@ -48,8 +60,9 @@ OptionsMenu& buildOptionsPanel(World& w, SceneObject& canvas) {
   for (std::size_t i = 0; i < std::size(kRebindableControls); ++i) {
     const std::string control(kRebindableControls[i]);
     const float y = kFirstRow + kRowHeight * static_cast<float>(i + 1);
-    ui::text(w, "Control" + control, d.box, control, topLeft, {820.0f, y}, {160.0f, 40.0f}, 22.0f, TextAlign::Left);
-    Button& rebind = ui::button(w, "Key" + control, d.box, "", topLeft, {1010.0f, y}, {190.0f, 38.0f});
+    ui::text(w, "Control" + control, d.box, kControlLabels[i], topLeft, {840.0f, y}, {200.0f, 40.0f}, 22.0f,
+             TextAlign::Left);
+    Button& rebind = rowButton(w, "Key" + control, d.box, "", {1030.0f, y}, {190.0f, 34.0f});
     rebind.onClick.bind(menu, "Rebind", control);
     menu.keyTexts.push_back(rebind.object().children().front()->get<Text>());  // the button's own label
   }

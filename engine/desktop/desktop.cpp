@@ -250,8 +250,10 @@ void Window::rebuildInputMap() {
 void Window::publishKeys() {
   for (std::string_view control : kRebindableControls) {
     std::string key;
+    // Keyboard and mouse: what a desktop player reads on the options screen.
     for (const Binding& b : map_.bindings())
-      if (b.source == InputSource::Key && b.control == control && b.scale > 0.0f) {
+      if ((b.source == InputSource::Key || b.source == InputSource::MouseButton) && b.control == control &&
+          b.scale > 0.0f) {
         key = inputName(b);
         break;
       }

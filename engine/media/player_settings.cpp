@@ -32,6 +32,7 @@ std::string PlayerSettings::keyOf(std::string_view control) const {
 }
 
 void PlayerSettings::setKeyOf(std::string_view control, std::string key) {
+  ++keysRevision_;
   for (auto& [c, k] : keys_)
     if (c == control) {
       k = std::move(key);

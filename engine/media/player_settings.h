@@ -53,6 +53,8 @@ class PlayerSettings {
   // options screen can show it; empty in headless runs.
   std::string keyOf(std::string_view control) const;
   void setKeyOf(std::string_view control, std::string key);
+  // Counts the published keys' changes, so the screen knows when to show them again.
+  std::uint64_t keysRevision() const { return keysRevision_; }
 
   // A rebinding under way: the window binds the next key pressed to this control.
   const std::string& listening() const { return listening_; }
@@ -63,6 +65,7 @@ class PlayerSettings {
  private:
   PlayerOptions options_;
   std::uint64_t revision_ = 0;
+  std::uint64_t keysRevision_ = 0;
   std::vector<std::pair<std::string, std::string>> keys_;  // control -> key, as published
   std::string listening_;
 };
