@@ -282,8 +282,8 @@ void buildGamePlayScene(World& w, const MissionTable& table) {
   game.ObjectiveDG = &objective.root;
 
   const ui::Dialog pause = dialog(w, "PauseDG", canvas, "PAUSED");
-  button(w, "PauseDGResume", pause.box, "RESUME", {0.5f, 0.5f}, {0.0f, -20.0f}).onClick.bind(game, "Resume");
-  Button& pauseOptions = button(w, "PauseDGOptions", pause.box, "OPTIONS", {0.5f, 0.5f}, {0.0f, 60.0f});
+  button(w, "PauseDGResume", pause.box, "RESUME", {0.5f, 0.5f}, {-130.0f, -10.0f}).onClick.bind(game, "Resume");
+  Button& pauseOptions = button(w, "PauseDGOptions", pause.box, "OPTIONS", {0.5f, 0.5f}, {130.0f, -10.0f});
   bindRestartAndMenu(w, "PauseDG", pause.box, game, kBottomRow);
   game.PauseDG = &pause.root;
 
@@ -324,14 +324,13 @@ void buildGamePlayScene(World& w, const MissionTable& table) {
   // Its box is larger than level complete's, so none of that dialog's buttons show around it.
   const ui::Dialog gameComplete = dialog(w, "GameCompleteDG", canvas, "YOU MADE IT THROUGH", kGameCompleteBox);
   gameComplete.box.get<Image>()->color.a = 1.0f;  // opaque: level complete's texts must not show through
-  text(w, "GameCompleteDGText", gameComplete.box, "Every mission is done. The dead mile is yours.", {0.5f, 0.5f},
-       {0.0f, -60.0f}, {560.0f, 80.0f}, 26.0f);
+  // The end of the story types itself out here when the dialog comes up; a tap hurries it.
+  typeStory(w, text(w, "GameCompleteDGText", gameComplete.box, "", {0.5f, 0.5f}, {0.0f, -70.0f}, {700.0f, 110.0f}, 26.0f),
+            closingStory());
   button(w, "GameCompleteDGMoreGames", gameComplete.box, "MORE GAMES", {0.5f, 0.5f}, {0.0f, 40.0f})
       .onClick.bind(game, "GameLinks", table.moreGames);
   bindRestartAndMenu(w, "GameCompleteDG", gameComplete.box, game, kBottomRow);
   game.GameCompleteDG = &gameComplete.root;
-  // The end of the story types itself out over the dialog when the campaign is done.
-  buildStoryPanel(w, gameComplete.root, "ClosingStory", closingStory(), "CONTINUE");
 
   const ui::Dialog rate = dialog(w, "RateUsDG", canvas, "ENJOYING DEAD MILE?", {600.0f, 360.0f});
   text(w, "RateUsDGText", rate.box, "Rate us on the store: it keeps the zombies coming.", {0.5f, 0.5f},
@@ -364,7 +363,7 @@ void buildGamePlayScene(World& w, const MissionTable& table) {
   }
 
   // Over the pause dialog, from its options button.
-  pauseOptions.onClick.bind(buildOptionsPanel(w, canvas), "Open");
+  bindOptionsButton(pauseOptions, buildOptionsPanel(w, canvas));
 
   // Make sure the navigation mesh is built from this street once the scene stands.
   w.subsystem<Navigation>();

@@ -11,6 +11,9 @@ namespace dm {
 class SceneObject;
 class World;
 class OptionsMenu;
+class Button;
+class Text;
+class AnimatedDailog;
 }  // namespace dm
 
 namespace dm::content {
@@ -26,10 +29,15 @@ void buildInventoryScene(World& world);
 
 // The options panel (hidden) on `canvas`, and the component that runs it.
 OptionsMenu& buildOptionsPanel(World& world, SceneObject& canvas);
+// A button that opens the options panel on its first page.
+void bindOptionsButton(Button& button, OptionsMenu& menu);
 // A story panel on `canvas`: its lines type themselves out while it is shown, a tap on the text
 // hurries them, and its button closes it.
 SceneObject& buildStoryPanel(World& world, SceneObject& canvas, const std::string& name,
                              const std::vector<std::string>& lines, const std::string& buttonLabel);
+
+// Types `lines` into `area` whenever its object is shown; a tap on it hurries the line.
+AnimatedDailog& typeStory(World& world, Text& area, const std::vector<std::string>& lines);
 
 // The story told before the first mission and after the last.
 const std::vector<std::string>& openingStory();

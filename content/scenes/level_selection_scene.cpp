@@ -73,11 +73,11 @@ void buildLevelSelectionScene(World& w) {
     selection.UnlockImg.push_back(&lock);
   }
 
-  ui::button(w, "ContinueBtn", canvas, "CONTINUE", {1.0f, 1.0f}, {-170.0f, -60.0f}, {280.0f, 70.0f})
+  ui::button(w, "ContinueBtn", canvas, "CONTINUE", {1.0f, 1.0f}, {-170.0f, -58.0f}, {280.0f, ui::kThumb})
       .onClick.bind(selection, "PlayGame");
   selection.ContinueBtn = w.findAny("ContinueBtn");
   selection.ContinueBtn->setActive(false);
-  ui::button(w, "FreeCashButton", canvas, "FREE CASH", {0.0f, 1.0f}, {170.0f, -60.0f}, {280.0f, 70.0f})
+  ui::button(w, "FreeCashButton", canvas, "FREE CASH", {0.0f, 1.0f}, {170.0f, -58.0f}, {280.0f, ui::kThumb})
       .onClick.bind(selection, "Reward");
   menu::backButton(w, canvas, "BackButton").onClick.bind(selection, "BackToMainMenu");
 

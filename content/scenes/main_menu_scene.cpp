@@ -10,8 +10,8 @@
 namespace dm::content {
 
 namespace {
-const glm::vec2 kMainButton{320.0f, 70.0f};
-const glm::vec2 kLinkButton{220.0f, 54.0f};
+const glm::vec2 kMainButton{340.0f, ui::kThumb};
+const glm::vec2 kLinkButton{220.0f, ui::kThumb};
 }  // namespace
 
 void buildMainMenuScene(World& w, const MissionTable& table) {
@@ -42,29 +42,29 @@ void buildMainMenuScene(World& w, const MissionTable& table) {
   secret.add<Button>().onClick.bind(menus, "FreeCoins");
 
   const glm::vec2 middle{0.5f, 0.5f};
-  ui::button(w, "PlayButton", canvas, "PLAY", middle, {0.0f, -40.0f}, kMainButton).onClick.bind(menus, "Play");
-  ui::button(w, "ArmoryButton", canvas, "ARMORY", middle, {0.0f, 45.0f}, kMainButton).onClick.bind(menus, "Inventory");
-  Button& options = ui::button(w, "OptionsButton", canvas, "OPTIONS", middle, {0.0f, 130.0f}, kMainButton);
-  ui::button(w, "ExitButton", canvas, "EXIT", middle, {0.0f, 215.0f}, kMainButton).onClick.bind(menus, "Exit_Dialogue");
+  ui::button(w, "PlayButton", canvas, "PLAY", middle, {0.0f, -50.0f}, {700.0f, ui::kThumb}).onClick.bind(menus, "Play");
+  ui::button(w, "ArmoryButton", canvas, "ARMORY", middle, {-180.0f, 60.0f}, kMainButton).onClick.bind(menus, "Inventory");
+  Button& options = ui::button(w, "OptionsButton", canvas, "OPTIONS", middle, {180.0f, 60.0f}, kMainButton);
+  ui::button(w, "ExitButton", canvas, "EXIT", middle, {0.0f, 170.0f}, kMainButton).onClick.bind(menus, "Exit_Dialogue");
 
   SceneObject& sound = w.create("Sound_Btn", &canvas);
-  ui::rect(sound, {0.0f, 0.0f}, {0.0f, 0.0f}, {70.0f, 60.0f}, {72.0f, 72.0f});
+  ui::rect(sound, {0.0f, 0.0f}, {0.0f, 0.0f}, {70.0f, 60.0f}, {ui::kThumb, ui::kThumb});
   auto& soundPicture = sound.add<Image>();
   soundPicture.sprite = menus.Sound_On;
   sound.add<Button>().onClick.bind(menus, "Sound");
   menus.Sound_Btn = &soundPicture;
 
   const glm::vec2 bottomLeft{0.0f, 1.0f}, bottomRight{1.0f, 1.0f};
-  ui::button(w, "RateUsButton", canvas, "RATE US", bottomLeft, {140.0f, -50.0f}, kLinkButton).onClick.bind(menus, "Rate_Us");
-  ui::button(w, "MoreGamesButton", canvas, "MORE GAMES", bottomLeft, {380.0f, -50.0f}, kLinkButton)
+  ui::button(w, "RateUsButton", canvas, "RATE US", bottomLeft, {140.0f, -58.0f}, kLinkButton).onClick.bind(menus, "Rate_Us");
+  ui::button(w, "MoreGamesButton", canvas, "MORE GAMES", bottomLeft, {380.0f, -58.0f}, kLinkButton)
       .onClick.bind(menus, "MoreGames");
-  ui::button(w, "NightShiftButton", canvas, "NIGHT SHIFT", bottomRight, {-380.0f, -50.0f}, kLinkButton)
+  ui::button(w, "NightShiftButton", canvas, "NIGHT SHIFT", bottomRight, {-380.0f, -58.0f}, kLinkButton)
       .onClick.bind(menus, "MoreGames_1Button");
-  ui::button(w, "LastConvoyButton", canvas, "LAST CONVOY", bottomRight, {-140.0f, -50.0f}, kLinkButton)
+  ui::button(w, "LastConvoyButton", canvas, "LAST CONVOY", bottomRight, {-140.0f, -58.0f}, kLinkButton)
       .onClick.bind(menus, "MoreGames_2Button");
 
   menus.ExitDialogue = &menu::quitDialog(w, canvas, menus);
-  options.onClick.bind(buildOptionsPanel(w, canvas), "Open");
+  bindOptionsButton(options, buildOptionsPanel(w, canvas));
   menu::loadingPanel(w, canvas);
 }
 

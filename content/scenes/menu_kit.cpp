@@ -1,5 +1,7 @@
 #include "content/scenes/menu_kit.h"
 
+#include "content/ads/ad_objects.h"
+
 #include "engine/core/scene_object.h"
 #include "engine/core/templates.h"
 #include "engine/core/world.h"
@@ -34,6 +36,8 @@ void defineMusic(Templates& templates) {
 }
 
 SceneObject& screen(World& w, const std::string& title, const std::string& subtitle) {
+  // The menus show the banner, pass consent on and ask for videos: the ad objects come first.
+  ensureAdObjects(w);
   SceneObject& canvas = w.create("Canvas");
   canvas.add<Canvas>();
   canvas.add<MenuFocus>();
@@ -98,7 +102,7 @@ SceneObject& quitDialog(World& w, SceneObject& canvas, Component& owner) {
 }
 
 Button& backButton(World& w, SceneObject& canvas, const std::string& name) {
-  return ui::button(w, name, canvas, "BACK", {0.0f, 0.0f}, {110.0f, 50.0f}, {180.0f, 60.0f});
+  return ui::button(w, name, canvas, "BACK", {0.0f, 0.0f}, {110.0f, 60.0f}, {180.0f, ui::kThumb});
 }
 
 }  // namespace dm::content::menu

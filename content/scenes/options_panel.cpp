@@ -4,70 +4,97 @@
 #include "engine/core/world.h"
 #include "engine/media/player_settings.h"
 #include "frontend/options_menu.h"
+#include "frontend/timed_panels.h"
 
 namespace dm::content {
 
 namespace {
 // What each option is called on screen, in the options' order.
 constexpr const char* kOptionLabels[] = {"MASTER VOLUME", "MUSIC VOLUME", "MOUSE SENSITIVITY", "INVERT MOUSE",
-                                         "TOUCH CONTROL SIZE", "TOUCH OPACITY", "AIM", "CROUCH",
-                                         "REDUCE MOTION", "TEXT SIZE", "FULLSCREEN", "BATTERY MODE"};
+                                         "TOUCH SIZE",    "TOUCH OPACITY", "AIM",              "CROUCH",
+                                         "REDUCE MOTION", "TEXT SIZE",    "FULLSCREEN",       "BATTERY MODE"};
 static_assert(std::size(kOptionLabels) == std::size(kOptionNames));
 // What each rebindable control is called on screen, in their order.
-constexpr const char* kControlLabels[] = {"FIRE",  "AIM",   "JUMP",        "CROUCH", "RELOAD",
+constexpr const char* kControlLabels[] = {"FIRE",    "AIM",   "JUMP",        "CROUCH", "RELOAD",
                                           "GRENADE", "MELEE", "NEXT WEAPON", "RUN",    "BACK"};
 static_assert(std::size(kControlLabels) == std::size(kRebindableControls));
-constexpr float kSmallLabel = 20.0f;  // the font of the buttons inside a row
-const glm::vec2 kBox{1180.0f, 660.0f};
-constexpr float kRowHeight = 40.0f;
-constexpr float kFirstRow = 105.0f;  // from the box's top
-const glm::vec2 kSmallButton{52.0f, 34.0f};
 
-// A button that fits a row: its label a size smaller than the kit's.
-Button& rowButton(World& w, const std::string& name, SceneObject& box, const std::string& label, glm::vec2 at,
-                  glm::vec2 size) {
-  Button& b = ui::button(w, name, box, label, {0.0f, 0.0f}, at, size);
-  b.object().children().front()->get<Text>()->fontSize = kSmallLabel;
-  return b;
+// Every button is a thumb's size, so the options come in pages of two columns: the first two
+// pages hold the options, eight and four, the third the keys.
+constexpr const char* kPageTitles[] = {"SOUND & CONTROL", "SCREEN", "KEYS"};
+constexpr std::size_t kOptionsPerPage = 8;
+constexpr std::size_t kRowsPerColumn = 4;
+constexpr std::size_t kKeyRowsPerColumn = 5;
+const glm::vec2 kBox{1240.0f, 710.0f};
+constexpr float kTabRow = 120.0f;    // from the box's top
+constexpr float kFirstRow = 232.0f;
+constexpr float kRowPitch = 104.0f;  // a thumb and a little gap
+constexpr float kColumnWidth = 610.0f;
+const glm::vec2 kStepButton{ui::kThumb, ui::kThumb};
+const glm::vec2 kWideButton{200.0f, ui::kThumb};
+
+glm::vec2 cell(std::size_t row, std::size_t column) {
+  return {30.0f + kColumnWidth * static_cast<float>(column), kFirstRow + kRowPitch * static_cast<float>(row)};
 }
 }  // namespace
+
+void bindOptionsButton(Button& button, OptionsMenu& menu) {
+  button.onClick.bind(menu, "Open");
+  button.onClick.bind(*menu.object().get<Highlighimages>(), "Click", 0);
+}
 
 OptionsMenu& buildOptionsPanel(World& w, SceneObject& canvas) {
   const ui::Dialog d = ui::dialog(w, "OptionsDG", canvas, "OPTIONS", kBox);
   SceneObject& holder = w.create("OptionsMenu", &canvas);
   auto& menu = holder.add<OptionsMenu>();
   menu.Panel = &d.root;
-
-  // Left column: the options, each with its figure and - + (or one switch button).
+  // The pages are a row of highlights: one shown at a time, the first each time the panel opens.
+  auto& pages = holder.add<Highlighimages>();
   const glm::vec2 topLeft{0.0f, 0.0f};
+  for (std::size_t p = 0; p < std::size(kPageTitles); ++p) {
+    SceneObject& page = w.create("OptionsPage" + std::to_string(p), &d.box);
+    ui::stretch(page);
+    pages.images.push_back(&page);
+    page.setActive(p == 0);
+    ui::button(w, "OptionsTab" + std::to_string(p), d.box, kPageTitles[p], topLeft,
+               {170.0f + 250.0f * static_cast<float>(p), kTabRow}, {240.0f, ui::kThumb})
+        .onClick.bind(pages, "Click", static_cast<int>(p));
+  }
+  ui::button(w, "OptionsDGClose", d.box, "DONE", {1.0f, 0.0f}, {-130.0f, kTabRow}, {220.0f, ui::kThumb})
+      .onClick.bind(menu, "Close");
+
   for (std::size_t i = 0; i < std::size(kOptionNames); ++i) {
     const std::string option = kOptionNames[i];
-    const float y = kFirstRow + kRowHeight * static_cast<float>(i);
-    ui::text(w, option + "Label", d.box, kOptionLabels[i], topLeft, {200.0f, y}, {340.0f, 40.0f}, 22.0f, TextAlign::Left);
-    Text& value = ui::text(w, option + "Value", d.box, "", topLeft, {470.0f, y}, {120.0f, 40.0f}, 22.0f);
+    SceneObject& page = *pages.images[i / kOptionsPerPage];
+    const std::size_t slot = i % kOptionsPerPage;
+    const glm::vec2 at = cell(slot % kRowsPerColumn, slot / kRowsPerColumn);
+    ui::text(w, option + "Label", page, kOptionLabels[i], topLeft, at + glm::vec2(130.0f, 0.0f), {260.0f, 40.0f}, 22.0f,
+             TextAlign::Left);
+    Text& value = ui::text(w, option + "Value", page, "", topLeft, at + glm::vec2(320.0f, 0.0f), {110.0f, 40.0f}, 24.0f);
     value.color = ui::kGold;
     menu.values.push_back(&value);
     if (optionIsSwitch(option)) {
-      rowButton(w, option + "Toggle", d.box, "CHANGE", {600.0f, y}, {112.0f, 34.0f}).onClick.bind(menu, "Toggle", option);
+      ui::button(w, option + "Toggle", page, "CHANGE", topLeft, at + glm::vec2(480.0f, 0.0f), kWideButton)
+          .onClick.bind(menu, "Toggle", option);
     } else {
-      rowButton(w, option + "Down", d.box, "-", {570.0f, y}, kSmallButton).onClick.bind(menu, "Decrease", option);
-      rowButton(w, option + "Up", d.box, "+", {630.0f, y}, kSmallButton).onClick.bind(menu, "Increase", option);
+      ui::button(w, option + "Down", page, "-", topLeft, at + glm::vec2(428.0f, 0.0f), kStepButton)
+          .onClick.bind(menu, "Decrease", option);
+      ui::button(w, option + "Up", page, "+", topLeft, at + glm::vec2(532.0f, 0.0f), kStepButton)
+          .onClick.bind(menu, "Increase", option);
     }
   }
 
-  // Right column: the keys of the controls; a press waits for the next key.
-  ui::text(w, "KeysHeading", d.box, "KEYS", topLeft, {900.0f, kFirstRow - 6.0f}, {300.0f, 40.0f}, 24.0f).color = ui::kGold;
+  // The keys: a press waits for the next key.
+  SceneObject& keys = *pages.images.back();
   for (std::size_t i = 0; i < std::size(kRebindableControls); ++i) {
     const std::string control(kRebindableControls[i]);
-    const float y = kFirstRow + kRowHeight * static_cast<float>(i + 1);
-    ui::text(w, "Control" + control, d.box, kControlLabels[i], topLeft, {840.0f, y}, {200.0f, 40.0f}, 22.0f,
-             TextAlign::Left);
-    Button& rebind = rowButton(w, "Key" + control, d.box, "", {1030.0f, y}, {190.0f, 34.0f});
+    const glm::vec2 at = cell(i % kKeyRowsPerColumn, i / kKeyRowsPerColumn);
+    ui::text(w, "Control" + control, keys, kControlLabels[i], topLeft, at + glm::vec2(130.0f, 0.0f), {260.0f, 40.0f},
+             22.0f, TextAlign::Left);
+    Button& rebind = ui::button(w, "Key" + control, keys, "", topLeft, at + glm::vec2(430.0f, 0.0f), {280.0f, ui::kThumb});
     rebind.onClick.bind(menu, "Rebind", control);
     menu.keyTexts.push_back(rebind.object().children().front()->get<Text>());  // the button's own label
   }
-  ui::button(w, "OptionsDGClose", d.box, "DONE", {0.5f, 1.0f}, {0.0f, -45.0f}, {220.0f, 60.0f})
-      .onClick.bind(menu, "Close");
   return menu;
 }
 

@@ -17,9 +17,9 @@ void buildPrivacyScene(World& w) {
            "Dead Mile keeps your progress on this device and shows ads that pay for it. "
            "Accept to let the ad networks know you agree to the privacy terms.",
            {0.5f, 0.0f}, {0.0f, 110.0f}, {740.0f, 160.0f}, 26.0f);
-  ui::button(w, "PrivacyPolicyButton", box, "PRIVACY POLICY", {0.5f, 1.0f}, {-170.0f, -60.0f}, {300.0f, 64.0f})
+  ui::button(w, "PrivacyPolicyButton", box, "PRIVACY POLICY", {0.5f, 1.0f}, {-170.0f, -70.0f}, {300.0f, ui::kThumb})
       .onClick.bind(privacy, "PrivacyPolicySite", std::string(kPrivacyPolicyAddress));
-  ui::button(w, "AcceptButton", box, "ACCEPT", {0.5f, 1.0f}, {170.0f, -60.0f}, {300.0f, 64.0f})
+  ui::button(w, "AcceptButton", box, "ACCEPT", {0.5f, 1.0f}, {170.0f, -70.0f}, {300.0f, ui::kThumb})
       .onClick.bind(privacy, "Accept");
 }
 

@@ -28,8 +28,8 @@ void standIn(World& w, const std::string& title, const std::string& line, Button
 }
 
 const glm::vec2 kBottomRight{1.0f, 1.0f};
-const glm::vec2 kOnwards{-170.0f, -60.0f};
-const glm::vec2 kOnwardsSize{280.0f, 70.0f};
+const glm::vec2 kOnwards{-170.0f, -58.0f};
+const glm::vec2 kOnwardsSize{280.0f, ui::kThumb};
 }  // namespace
 
 void buildWeaponSelectionScene(World& w) {

@@ -28,27 +28,32 @@ const std::vector<std::string>& closingStory() {
   return lines;
 }
 
+AnimatedDailog& typeStory(World&, Text& area, const std::vector<std::string>& lines) {
+  SceneObject& o = area.object();
+  auto& typing = o.add<AnimatedDailog>();
+  typing.textArea = &area;
+  typing.Strings = lines;
+  typing.speed = kFirstLineSpeed;
+  auto& keys = o.add<AudioSource>();
+  keys.clip = {"blip", 0.05f};
+  keys.loop = true;
+  typing.audio = &keys;
+  // The text is the tap that hurries it: a face nobody sees.
+  o.add<Image>().color = glm::vec4(0.0f);
+  o.add<Button>().onClick.bind(typing, "TextComplete");
+  return typing;
+}
+
 SceneObject& buildStoryPanel(World& w, SceneObject& canvas, const std::string& name,
                              const std::vector<std::string>& lines, const std::string& buttonLabel) {
   SceneObject& panel = ui::fullScreen(w, name, canvas, {0.0f, 0.0f, 0.0f, 0.85f});
   SceneObject& box = w.create(name + "Box", &panel);
   ui::rect(box, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, -30.0f}, kStoryBox);
   box.add<Image>().color = ui::kPanel;
-  // The whole box is the tap that hurries the text.
-  Button& hurry = box.add<Button>();
-  Text& shown = ui::text(w, name + "Text", box, "", {0.5f, 0.5f}, {0.0f, 0.0f}, kStoryBox - glm::vec2(60.0f), 30.0f);
+  typeStory(w, ui::text(w, name + "Text", box, "", {0.5f, 0.5f}, {0.0f, 0.0f}, kStoryBox - glm::vec2(60.0f), 30.0f),
+            lines);
 
-  auto& typing = box.add<AnimatedDailog>();
-  typing.textArea = &shown;
-  typing.Strings = lines;
-  typing.speed = kFirstLineSpeed;
-  auto& keys = box.add<AudioSource>();
-  keys.clip = {"blip", 0.05f};
-  keys.loop = true;
-  typing.audio = &keys;
-  hurry.onClick.bind(typing, "TextComplete");
-
-  Button& play = ui::button(w, name + "Play", panel, buttonLabel, {0.5f, 1.0f}, {0.0f, -70.0f}, {260.0f, 64.0f});
+  Button& play = ui::button(w, name + "Play", panel, buttonLabel, {0.5f, 1.0f}, {0.0f, -70.0f}, {260.0f, ui::kThumb});
   play.onClick.bind(play.object().add<TypeWriterEffects>(), "PlayGame");
   return panel;
 }

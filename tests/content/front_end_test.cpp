@@ -271,6 +271,8 @@ TEST_F(FrontEnd, TheOptionsChangeThePlayersSettingsAtOnce) {
   ASSERT_TRUE(shown("OptionsDG"));
   const std::uint64_t before = w->settings().revision();
   run("tap masterVolumeDown");
+  EXPECT_FALSE(shown("reduceMotionToggle"));  // on the second page
+  run("tap OptionsTab1");
   run("tap reduceMotionToggle");
   EXPECT_FLOAT_EQ(w->settings().get().masterVolume, 0.9f);
   EXPECT_TRUE(w->settings().get().reduceMotion);
@@ -280,6 +282,7 @@ TEST_F(FrontEnd, TheOptionsChangeThePlayersSettingsAtOnce) {
   for (int i = 0; i < 30; ++i) run("tap textScaleUp");  // held at the top of its range
   EXPECT_FLOAT_EQ(w->settings().get().textScale, 1.5f);
 
+  run("tap OptionsTab2");
   run("tap KeyJump");
   EXPECT_EQ(w->settings().listening(), "Jump");
   frames(1);
@@ -290,6 +293,9 @@ TEST_F(FrontEnd, TheOptionsChangeThePlayersSettingsAtOnce) {
   EXPECT_EQ(w->settings().get().keyBindings.back(), (std::pair<std::string, std::string>{"Key:J", "Jump"}));
   run("tap OptionsDGClose");
   EXPECT_FALSE(shown("OptionsDG"));
+  run("tap OptionsButton");  // opens on the first page again
+  EXPECT_TRUE(shown("masterVolumeDown"));
+  EXPECT_FALSE(shown("KeyJump"));
 }
 
 TEST_F(FrontEnd, ThePauseDialogOpensTheOptionsToo) {
@@ -348,6 +354,9 @@ TEST_F(FrontEnd, TheStandInScreensKeepTheirWaysOpen) {
     SCOPED_TRACE(std::string(c.scene) + " " + c.button);
     open(c.scene);
     run(std::string("tap ") + c.button);
+    frames(1);
+    // On the way into a mission an interstitial covers the loading panel: the player closes it.
+    if (shown("AdPanel")) run("ads close");
     seconds(2.5);
     EXPECT_EQ(w->sceneName(), c.to);
   }
