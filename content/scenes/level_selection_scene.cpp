@@ -12,8 +12,8 @@ namespace {
 // Six missions a row, three rows: big enough for a thumb on a phone held sideways.
 constexpr int kColumns = 6;
 const glm::vec2 kMissionButton{150.0f, 120.0f};
-const glm::vec2 kGap{20.0f, 20.0f};
-constexpr float kGridTop = 205.0f;  // from the top of the screen to the first row's middle
+const glm::vec2 kGap{20.0f, 10.0f};
+constexpr float kGridTop = 210.0f;  // from the top of the screen to the first row's middle
 
 void starPicture(World& w, SceneObject& button, const std::string& name, int stars) {
   SceneObject& row = w.create(name, &button);
@@ -31,7 +31,7 @@ void starPicture(World& w, SceneObject& button, const std::string& name, int sta
 
 void buildLevelSelectionScene(World& w) {
   SceneObject& canvas = menu::screen(w, "");
-  ui::text(w, "Heading", canvas, "CHOOSE YOUR MISSION", {0.5f, 0.0f}, {0.0f, 70.0f}, {800.0f, 60.0f}, 44.0f).color =
+  ui::text(w, "Heading", canvas, "CHOOSE YOUR MISSION", {0.5f, 0.0f}, {0.0f, 124.0f}, {800.0f, 40.0f}, 34.0f).color =
       ui::kGold;
   SceneObject& holder = w.create("Level_Selection");
   auto& selection = holder.add<Level_Selection>();

@@ -37,7 +37,7 @@ void buildMainMenuScene(World& w, const MissionTable& table) {
 
   // The hidden free-cash taps sit on the title; the title shows through.
   SceneObject& secret = w.create("FreeCoins", &canvas);
-  ui::rect(secret, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 90.0f}, {560.0f, 110.0f});
+  ui::rect(secret, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 165.0f}, {560.0f, 110.0f});
   secret.add<Image>().color = glm::vec4(0.0f);
   secret.add<Button>().onClick.bind(menus, "FreeCoins");
 

@@ -46,15 +46,15 @@ SceneObject& screen(World& w, const std::string& title, const std::string& subti
   SceneObject& eye = w.create("MenuCamera");
   eye.add<Camera>().backgroundColor = kBackdrop;
   if (title.empty()) return canvas;
-  // A blood-red rule under the title.
+  // A blood-red rule under the title. The title stands below the banner's strip at the top.
   SceneObject& rule = w.create("TitleRule", &canvas);
-  rect(rule, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 150.0f}, {420.0f, 4.0f});
+  rect(rule, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 228.0f}, {420.0f, 4.0f});
   auto& rulePicture = rule.add<Image>();
   rulePicture.color = kBlood;
   rulePicture.raycastTarget = false;
-  text(w, "Title", canvas, title, {0.5f, 0.0f}, {0.0f, 90.0f}, {1000.0f, 110.0f}, 84.0f).color = ui::kGold;
+  text(w, "Title", canvas, title, {0.5f, 0.0f}, {0.0f, 165.0f}, {1000.0f, 110.0f}, 84.0f).color = ui::kGold;
   if (!subtitle.empty())
-    text(w, "Subtitle", canvas, subtitle, {0.5f, 0.0f}, {0.0f, 185.0f}, {1000.0f, 40.0f}, 28.0f);
+    text(w, "Subtitle", canvas, subtitle, {0.5f, 0.0f}, {0.0f, 262.0f}, {1000.0f, 40.0f}, 28.0f);
   return canvas;
 }
 

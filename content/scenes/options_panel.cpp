@@ -21,13 +21,14 @@ static_assert(std::size(kControlLabels) == std::size(kRebindableControls));
 
 // Every button is a thumb's size, so the options come in pages of two columns: the first two
 // pages hold the options, eight and four, the third the keys.
-constexpr const char* kPageTitles[] = {"SOUND & CONTROL", "SCREEN", "KEYS"};
+constexpr const char* kPageTitles[] = {"CONTROLS", "SCREEN", "KEYS"};
 constexpr std::size_t kOptionsPerPage = 8;
 constexpr std::size_t kRowsPerColumn = 4;
-constexpr std::size_t kKeyRowsPerColumn = 5;
+constexpr std::size_t kKeyRowsPerColumn = 4;
+constexpr float kKeyColumnWidth = 400.0f;
 const glm::vec2 kBox{1240.0f, 710.0f};
-constexpr float kTabRow = 120.0f;    // from the box's top
-constexpr float kFirstRow = 232.0f;
+constexpr float kTabRow = 150.0f;    // from the box's top, below the banner's strip
+constexpr float kFirstRow = 262.0f;
 constexpr float kRowPitch = 104.0f;  // a thumb and a little gap
 constexpr float kColumnWidth = 610.0f;
 const glm::vec2 kStepButton{ui::kThumb, ui::kThumb};
@@ -88,10 +89,11 @@ OptionsMenu& buildOptionsPanel(World& w, SceneObject& canvas) {
   SceneObject& keys = *pages.images.back();
   for (std::size_t i = 0; i < std::size(kRebindableControls); ++i) {
     const std::string control(kRebindableControls[i]);
-    const glm::vec2 at = cell(i % kKeyRowsPerColumn, i / kKeyRowsPerColumn);
-    ui::text(w, "Control" + control, keys, kControlLabels[i], topLeft, at + glm::vec2(130.0f, 0.0f), {260.0f, 40.0f},
+    const glm::vec2 at{30.0f + kKeyColumnWidth * static_cast<float>(i / kKeyRowsPerColumn),
+                       kFirstRow + kRowPitch * static_cast<float>(i % kKeyRowsPerColumn)};
+    ui::text(w, "Control" + control, keys, kControlLabels[i], topLeft, at + glm::vec2(90.0f, 0.0f), {180.0f, 40.0f},
              22.0f, TextAlign::Left);
-    Button& rebind = ui::button(w, "Key" + control, keys, "", topLeft, at + glm::vec2(430.0f, 0.0f), {280.0f, ui::kThumb});
+    Button& rebind = ui::button(w, "Key" + control, keys, "", topLeft, at + glm::vec2(285.0f, 0.0f), {200.0f, ui::kThumb});
     rebind.onClick.bind(menu, "Rebind", control);
     menu.keyTexts.push_back(rebind.object().children().front()->get<Text>());  // the button's own label
   }
