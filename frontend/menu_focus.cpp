@@ -72,18 +72,18 @@ void MenuFocus::move(int direction) {
 
 void MenuFocus::onFrame() {
   const Controls& c = world().controls();
-  if (onlyInDialogs && !world().findWithTag(kDialogTag)) {
-    unmark();
-    return;
-  }
-  // A button hidden or switched off since it was highlighted is no longer the focus.
+  // A button hidden or switched off since it was highlighted (its dialog closed) is no longer
+  // the focus.
   if (Button* b = focused_.get(); b && (!b->activeAndEnabled() || !b->interactable)) unmark();
   // Down the screen is the next button: "Vertical" reads +1 for up.
   const int vertical = edge(c.axis("Vertical"), lastVertical_);
   const int horizontal = edge(c.axis("Horizontal"), lastHorizontal_);
-  if (vertical != 0) move(-vertical);
-  else if (horizontal != 0) move(horizontal);
-  if (Button* b = focused_.get(); b && (c.pressedThisFrame("Submit") || c.pressedThisFrame("Jump"))) b->press();
+  if (vertical == 0 && horizontal == 0) {
+    if (Button* b = focused_.get(); b && (c.pressedThisFrame("Submit") || c.pressedThisFrame("Jump"))) b->press();
+    return;  // nothing moved: no search of the scene this frame
+  }
+  if (onlyInDialogs && !world().findWithTag(kDialogTag)) return;
+  move(vertical != 0 ? -vertical : horizontal);
 }
 
 }  // namespace dm
