@@ -104,7 +104,9 @@ TEST(ZombieKinds, EachKindIsAnArticulatedFigureOfZonesAndLimbsOnOneSkin) {
       const HitEffect* zone = p->get<HitEffect>();
       EXPECT_EQ(zone != nullptr, part == "Head" || part == "Torso");
       EXPECT_EQ(p->get<Head>() != nullptr, part == "Head");
-      if (zone) EXPECT_EQ(zone->head, part == "Head");
+      if (zone) {
+        EXPECT_EQ(zone->head, part == "Head");
+      }
       const MeshRenderer* look = p->get<MeshRenderer>();
       ASSERT_NE(look, nullptr);
       ASSERT_EQ(look->shape, ShapeKind::Mesh);

@@ -170,7 +170,9 @@ TEST(Spawner, EachZombieIsSentAfterThePlayerWithItsHealthDrawnUnlessItKeepsItsOw
         sawLowest |= h < 45;
       }
     }
-    if (!bat) EXPECT_TRUE(sawLowest) << "ten draws from 40 to 59 and none below 45";
+    if (!bat) {
+      EXPECT_TRUE(sawLowest) << "ten draws from 40 to 59 and none below 45";
+    }
   }
 }
 

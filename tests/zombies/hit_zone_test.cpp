@@ -138,7 +138,9 @@ TEST(HitZones, DestroyZombieTakesOnePieceAndTheOneThatHangsFromIt) {
     int hidden = 0;
     for (const ObjectRef& p : script.Parts) hidden += p.get()->activeSelf() ? 0 : 1;
     for (int second : {2, 4, 6})
-      if (!script.Parts[second].get()->activeSelf()) EXPECT_FALSE(script.Parts[second - 1].get()->activeSelf());
+      if (!script.Parts[second].get()->activeSelf()) {
+        EXPECT_FALSE(script.Parts[second - 1].get()->activeSelf());
+      }
     EXPECT_GE(hidden, forearmGone ? 2 : 1);
     EXPECT_LE(hidden, forearmGone ? 4 : 2);
   }
