@@ -141,12 +141,14 @@ glm::vec3 TableRow::vector3(std::string_view name, const glm::vec3& fallback, co
   bool ok = true;
   for (std::size_t i = 0; i < 3; ++i) {
     const toml::node& n = *list->get(i);
-    const std::optional<double> x = n.is_integer()          ? std::optional<double>(*n.value<std::int64_t>())
-                                    : n.is_floating_point() ? n.value<double>()
-                                                            : std::nullopt;
-    written += (i ? ", " : "") + (x ? formatNumber(*x) : std::string(kindOf(n)));
-    ok = ok && x && range.holds(*x);
-    if (x) v[static_cast<int>(i)] = static_cast<float>(*x);
+    // A plain number and a flag rather than an optional: g++ 12 sees the optional's value
+    // as maybe unset once holds() is inlined.
+    const bool number = n.is_integer() || n.is_floating_point();
+    const double x = n.is_integer() ? static_cast<double>(n.value<std::int64_t>().value_or(0))
+                                    : n.value<double>().value_or(0.0);
+    written += (i ? ", " : "") + (number ? formatNumber(x) : std::string(kindOf(n)));
+    ok = ok && number && range.holds(x);
+    if (number) v[static_cast<int>(i)] = static_cast<float>(x);
   }
   if (!ok) {
     problem(std::string(name) + " = " + written + "] must be " + rule + "; using " + formatVector(fallback));
