@@ -16,7 +16,7 @@ class FindClosest : public Component {
   static inline Ref<FindClosest> instance;
 
   std::vector<ObjectRef> allEnemiesList;  // zombies in play, in spawn order
-  bool wait = false;
+  bool wait = true;  // tracking on; cleared while a barrel holds the aim
 
   void onCreate() override { instance = this; }
 
