@@ -1,0 +1,33 @@
+// grenade: on a thrown grenade. Its fuse runs `waitTime` seconds from the moment it starts;
+// then it spawns its explosion, blasts every zombie head within 10 units into
+// "KilledByGrenade" and is gone. It keeps hit points the "Damage" message lowers.
+#pragma once
+
+#include <string>
+
+#include "engine/core/component.h"
+
+namespace dm {
+
+// Reach of the grenade's own blast, and what it deals each head.
+inline constexpr float kGrenadeBlastRadius = 10.0f;
+inline constexpr int kGrenadeBlastDamage = 300;
+
+class grenade : public Component {
+  DM_COMPONENT(grenade)
+ public:
+  std::string explosion;  // the explosion effect's template
+  float waitTime = 2.0f;
+  float hitPoints = 50.0f;  // lowered by "Damage"; nothing acts on them
+
+  void onStart() override;
+  void Damage(float amount) { hitPoints -= amount; }
+
+  static void reflect(TypeBuilder<grenade>& t);
+
+ private:
+  Routine Fuse();
+  void detonate();
+};
+
+}  // namespace dm
