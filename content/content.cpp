@@ -10,6 +10,7 @@
 #include "content/scenes/menu_kit.h"
 #include "content/templates/barrel.h"
 #include "content/templates/dead_player.h"
+#include "content/templates/explosives.h"
 #include "content/templates/player.h"
 #include "content/templates/zombie_figure.h"
 #include "content/templates/zombies.h"
@@ -79,6 +80,7 @@ void registerContent(World& world, const std::filesystem::path& dir) {
   templates::defineDeadPlayer(world.templates());
   templates::defineZombieFigure(world.templates());
   templates::defineBarrel(world.templates());
+  templates::defineExplosives(world.templates());
   templates::defineZombies(world.templates(), tables->zombies);
   menu::defineMusic(world.templates());
 }

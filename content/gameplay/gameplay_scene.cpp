@@ -6,6 +6,7 @@
 
 #include "ads/fire_base_handler.h"
 #include "content/ads/ad_objects.h"
+#include "content/gameplay/barrel_groups.h"
 #include "content/props/ladder.h"
 #include "content/props/street.h"
 #include "content/scenes/front_end.h"
@@ -174,6 +175,7 @@ void buildGamePlayScene(World& w, const MissionTable& table) {
   const int selected = keys::playableMission(w.store().getInt(keys::kSelectedLevel));
   const MissionRow& selectedRow = table.missions[static_cast<std::size_t>(selected)];
   buildStreet(w, selected, selectedRow);
+  buildBarrelGroups(w, table.missions);
 
   // Per-mission lists: start points, content roots (where the spawner goes), time limits.
   for (int m = 0; m < missions; ++m) {

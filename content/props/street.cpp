@@ -161,9 +161,10 @@ SceneObject& box(World& w, const std::string& name, SceneObject& parent, glm::ve
   return shape(w, name, parent, ShapeKind::Box, centre, size, look);
 }
 
-// A barrel from the "Barrel" template, set down at `base` in the street's axes.
+// A barrel from the "Barrel" template, set down at `base` in the street's axes. A root of its own:
+// the guns' rays take the barrel from the struck collider's root.
 void placeBarrel(World& w, SceneObject& street, glm::vec3 base) {
-  w.spawn(templates::kBarrel, glm::vec3(street.localToWorld() * glm::vec4(base, 1.0f)), street.rotation(), &street);
+  w.spawn(templates::kBarrel, glm::vec3(street.localToWorld() * glm::vec4(base, 1.0f)), street.rotation());
 }
 
 // The chequered strip, the arch and its sign where the route ends.

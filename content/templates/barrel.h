@@ -1,6 +1,8 @@
-// The "Barrel" template the streets set their barrels down with: a red drum with two hoops,
-// standing on its origin. For now it only shows (no collider, no behaviour); the explosive
-// barrel fills this template in, and every street's barrels become explosive with it.
+// The "Barrel" template: an explosive red drum with two hoops, standing on its origin, tagged
+// "Barrel" for the bullet rays. It carries a MetalBarrel waiting for the player (no burst of its
+// own at start), its fire (flames, a glow and a crackle), the burst's light and eight pieces of
+// its wall to throw. The streets set theirs down from it, as root objects: the guns' rays take
+// the barrel from the struck collider's root.
 #pragma once
 
 namespace dm {

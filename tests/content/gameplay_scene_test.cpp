@@ -372,7 +372,7 @@ TEST_F(GamePlayScene, PropsAndThePlayerComeFromTemplates) {
     EXPECT_NE(o.name(), "BarrelHoop");  // the built-in look is not drawn beside the template
   });
   ASSERT_FALSE(marked.empty());
-  for (const SceneObject* b : marked) EXPECT_EQ(b->parent(), w->findAny("Street0"));
+  for (const SceneObject* b : marked) EXPECT_EQ(b->parent(), nullptr) << "a root, as the rays want it";
 
   SceneObject* spawned = w->spawn("Player", {3.0f, 0.0f, -5.0f}, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
   ASSERT_NE(spawned, nullptr);

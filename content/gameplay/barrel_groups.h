@@ -1,0 +1,26 @@
+// The barrel set-pieces: for each of missions 1 to 15 a group of explosive barrels standing on
+// the road between the start and the nearest spawn point, where the wave comes at the player,
+// close enough together that one going off sets off the next. Built hidden; ShowBarrels shows
+// the group of the mission being played.
+#pragma once
+
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace dm {
+class World;
+}
+
+namespace dm::content {
+
+struct MissionRow;
+
+// Where mission m's barrels stand, in the mission's own axes (the start at the origin, forward
+// down -Z); empty for missions without a group.
+std::vector<glm::vec3> barrelGroupLayout(int m, const MissionRow& row);
+
+// The "ShowBarrels" object and every mission's group under it.
+void buildBarrelGroups(World& world, const std::vector<MissionRow>& missions);
+
+}  // namespace dm::content

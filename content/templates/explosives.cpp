@@ -1,0 +1,115 @@
+#include "content/templates/explosives.h"
+
+#include <algorithm>
+
+#include "content/props/shapes.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/templates.h"
+#include "engine/core/world.h"
+#include "engine/media/animation.h"
+#include "engine/media/audio_source.h"
+#include "engine/media/camera.h"
+#include "engine/media/effects.h"
+#include "engine/media/renderer.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigid_body.h"
+#include "player/camera_shake.h"
+#include "player/explosion_force.h"
+#include "player/grenade.h"
+#include "player/throw_grenade.h"
+
+namespace dm::content::templates {
+
+namespace {
+
+// --- The blast's look -----------------------------------------------------------------------
+struct Burst {
+  const char* name;
+  int count;        // particles thrown at once
+  float lifetime, size, speed;
+  glm::vec4 colour;
+};
+const Burst kBursts[] = {
+    {"Flash", 1, 0.15f, 4.0f, 0.0f, {1.0f, 0.95f, 0.8f, 1.0f}},
+    {"Fireball", 40, 0.6f, 1.2f, 6.0f, {1.0f, 0.45f, 0.1f, 1.0f}},
+    {"Smoke", 30, 3.0f, 1.8f, 1.5f, {0.25f, 0.23f, 0.22f, 0.8f}},
+};
+constexpr float kBlastLight = 8.0f;       // the flash's light, lost at 0.3 a physics step
+constexpr float kBlastLightRange = 14.0f;
+constexpr float kBlastLightFade = 0.3f;
+
+// --- The grenade ------------------------------------------------------------------------------
+constexpr float kGrenadeRadius = 0.05f;
+constexpr float kGrenadeMass = 0.4f;
+constexpr float kThrowClipSeconds = 1.4f;  // longer than the launch delay, so the arm stays up to let go
+
+// The flash's light dies over a few physics steps.
+class BlastLight : public Component {
+  DM_COMPONENT(BlastLight)
+ public:
+  void onPhysicsStep() override {
+    if (Light* l = object().get<Light>(); l && l->intensity > 0.0f) l->intensity = std::max(0.0f, l->intensity - kBlastLightFade);
+  }
+};
+
+SceneObject& buildExplosion(World& w) {
+  SceneObject& boom = w.create(kExplosion);
+  boom.add<AudioSource>().spatial = true;
+  auto& force = boom.add<explosionForce>();
+  force.explodeSounds = {{"explosion_a", 2.5f}, {"explosion_b", 2.5f}, {"explosion_c", 2.5f}};
+  boom.add<CameraShake>();
+  for (const Burst& b : kBursts) {
+    SceneObject& o = w.create(b.name, &boom);
+    auto& p = o.add<ParticleSystem>();
+    p.lifetime = b.lifetime;
+    p.startSize = b.size;
+    p.startSpeed = b.speed;
+    p.color = b.colour;
+    p.playOnStart = false;
+    p.emit(b.count);
+  }
+  SceneObject& lamp = w.create("BlastLight", &boom);
+  lamp.setLocalPosition({0.0f, 1.0f, 0.0f});
+  auto& light = lamp.add<Light>();
+  light.kind = LightKind::Point;
+  light.color = {1.0f, 0.6f, 0.25f};
+  light.intensity = kBlastLight;
+  light.range = kBlastLightRange;
+  lamp.add<BlastLight>();
+  return boom;
+}
+
+SceneObject& buildHandGrenade(World& w) {
+  SceneObject& g = w.create(kHandGrenade);
+  auto& look = g.add<MeshRenderer>();
+  look.shape = ShapeKind::Sphere;
+  look.size = glm::vec3(kGrenadeRadius * 2.0f);
+  look.material = props::material({0.22f, 0.28f, 0.16f, 1.0f});
+  g.add<SphereCollider>().radius = kGrenadeRadius;
+  auto& body = g.add<RigidBody>();
+  body.mass = kGrenadeMass;
+  body.angularDrag = 0.3f;  // it rolls on a while after landing, then settles
+  g.add<grenade>().explosion = kExplosion;
+  return g;
+}
+
+}  // namespace
+
+void defineExplosives(Templates& templates) {
+  templates.define(kExplosion, [](World& w) -> SceneObject& { return buildExplosion(w); });
+  templates.define(kHandGrenade, [](World& w) -> SceneObject& { return buildHandGrenade(w); });
+}
+
+void equipGrenadeArm(World& w, SceneObject& arm) {
+  auto* clips = arm.get<AnimationPlayer>();
+  if (!clips) clips = &arm.add<AnimationPlayer>();
+  clips->clips.push_back({kThrowClip, kThrowClipSeconds, false});
+  auto& voice = arm.add<AudioSource>();
+  auto& thrower = arm.add<throwgrenade>();
+  thrower.projectile = kHandGrenade;
+  thrower.throwSound = {"grenade_throw", 0.6f};
+  thrower.myAudioSource = &voice;
+  (void)w;
+}
+
+}  // namespace dm::content::templates

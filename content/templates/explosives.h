@@ -1,0 +1,23 @@
+// The explosives' templates: "Explosion" (a flash, a fireball and smoke, a light that dies away,
+// two explosion sounds taken in turn, a push and a hurt within five metres, a shake for a player
+// nearby) and "HandGrenade" (a small heavy body that bounces and rolls, on a two-second fuse).
+#pragma once
+
+namespace dm {
+class SceneObject;
+class Templates;
+class World;
+}  // namespace dm
+
+namespace dm::content::templates {
+
+inline constexpr const char* kExplosion = "Explosion";
+inline constexpr const char* kHandGrenade = "HandGrenade";
+
+void defineExplosives(Templates& templates);
+
+// Makes `arm` (the grenade arm under the weapon root) throw hand grenades: its throw clip, its
+// throwgrenade and the sound of the throw.
+void equipGrenadeArm(World& world, SceneObject& arm);
+
+}  // namespace dm::content::templates
