@@ -1,6 +1,8 @@
-// FindClosest: the aim assistance's list of zombies in play, on the player. The spawner is the
-// only one that adds to it or takes from it, keeping it in step with its own list; the
-// trigger by the barrels sets `wait` to start the search for the nearest zombie again.
+// FindClosest: the aim assistance's list of zombies in play, on the player, and the nearest of
+// them. The spawner is the only one that adds to the list or takes from it, keeping it in step
+// with its own; every frame while `wait` is set the nearest entry's aim point (its first child)
+// becomes closestEnemy. A barrel holding the aim clears `wait`; the barrel's blast and the
+// trigger by the barrels set it again. Also the painkiller button's handler: +30 health, once.
 #pragma once
 
 #include <vector>
@@ -10,20 +12,35 @@
 
 namespace dm {
 
+// Health a painkiller gives back, in the player's percent; no ceiling.
+inline constexpr int kPainKillerHealth = 30;
+
 class FindClosest : public Component {
   DM_COMPONENT(FindClosest)
  public:
   static inline Ref<FindClosest> instance;
 
   std::vector<ObjectRef> allEnemiesList;  // zombies in play, in spawn order
+  ObjectRef closestEnemy;                 // the nearest one's aim point; none with an empty list
+  int enemyindex = 0;
   bool wait = true;  // tracking on; cleared while a barrel holds the aim
 
   void onCreate() override { instance = this; }
+  void onStart() override;
+  void onFrame() override;
 
-  static void reflect(TypeBuilder<FindClosest>& t) {
-    t.field("allEnemiesList", &FindClosest::allEnemiesList);
-    t.field("wait", &FindClosest::wait);
-  }
+  void PainKillerUsed(SceneObject* painkillerbutton);
+
+  // The nearest search on its own (what every frame runs while `wait` is set).
+  void findNearest();
+
+  static void reflect(TypeBuilder<FindClosest>& t);
+
+ private:
+  Component* healthBridge();
+
+  Ref<Component> health_;  // the player's health bridge on this object, found when it starts
+  bool painKillerTaken_ = false;
 };
 
 }  // namespace dm

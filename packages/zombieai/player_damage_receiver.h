@@ -27,6 +27,8 @@ class StandInPlayerHealth : public PlayerDamageReceiver {
 
   void ZombieHit(int damage, SceneObject& zombie) override;
   bool alive() const override { return health > 0; }
+
+  static void reflect(TypeBuilder<StandInPlayerHealth>& t) { t.field("health", &StandInPlayerHealth::health); }
 };
 
 }  // namespace dm

@@ -1,5 +1,5 @@
 // A yard for explosive barrels: the zombie scene with ground under it and barrels built as the
-// game's template builds them (a tagged drum with a collider and a body, hidden fire, a hidden
+// game's template builds them (an aim point first, a tagged drum with a collider and a body, hidden fire, a hidden
 // light and hidden chunks tagged "BarrelChunk"), plus a clock of game time to time bursts by.
 #pragma once
 
@@ -7,6 +7,7 @@
 
 #include "engine/math/math.h"
 #include "engine/media/camera.h"
+#include "engine/media/effects.h"
 #include "engine/media/renderer.h"
 #include "tests/support/zombie_scene.h"
 #include "zombies/metal_barrel.h"
@@ -35,6 +36,7 @@ class BarrelYard : public ZombieScene {
     b.add<RigidBody>().mass = 20.0f;
     auto& barrel = b.add<MetalBarrel>();
     barrel.AutoDestroy = autoDestroy;
+    make("AimPoint", &b).setLocalPosition({0.0f, 0.45f, 0.0f});  // the first child: what the aim turns to
     SceneObject& fire = make("Fire", &b);
     fire.add<ParticleSystem>();
     barrel.FireFX = &fire;
