@@ -4,13 +4,26 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/ref.h"
 
 namespace dm {
 
 class AimAtBarrel : public Component {
   DM_COMPONENT(AimAtBarrel)
  public:
+  // Above 0: the zone is this sphere around the object, watched against the "Player"-tagged
+  // object each frame rather than through a trigger collider.
+  float radius = 0.0f;
+
   void onTriggerEnter(Collider& other) override;
+  void onFrame() override;
+
+  static void reflect(TypeBuilder<AimAtBarrel>& t) { t.field("radius", &AimAtBarrel::radius); }
+
+ private:
+  void playerEntered();
+  ObjectRef player_;
+  bool inside_ = false;
 };
 
 }  // namespace dm

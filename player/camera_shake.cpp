@@ -20,9 +20,10 @@ void CameraShake::onStart() {
 }
 
 Routine CameraShake::Shake(float amount) {
+  const ObjectRef player = world().findWithTag("Player");
   for (int i = 0; i < jolts; ++i, amount *= settle)
     for (float sign : {1.0f, -1.0f}) {
-      if (SceneObject* player = world().findWithTag("Player")) player->broadcast("dorecoil", MessageArg(sign * amount));
+      if (SceneObject* p = player.get()) p->broadcast("dorecoil", MessageArg(sign * amount));
       co_await nextFrame();
     }
 }

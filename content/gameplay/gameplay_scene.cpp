@@ -6,6 +6,7 @@
 
 #include "ads/fire_base_handler.h"
 #include "content/ads/ad_objects.h"
+#include "content/gameplay/aim_rig.h"
 #include "content/gameplay/barrel_groups.h"
 #include "content/props/ladder.h"
 #include "content/props/street.h"
@@ -167,8 +168,10 @@ void buildGamePlayScene(World& w, const MissionTable& table) {
   game.Player = &player.root;
   game.Camera = &player.camera;
   measure.Player = &player.root;
-  // The aim assistance's list of zombies in play, kept by the spawner.
-  player.root.add<FindClosest>();
+  // The aim assistance's list of zombies in play, kept by the spawner; the view hangs from its
+  // aiming object.
+  auto& finder = player.root.add<FindClosest>();
+  fitAimAssist(w, player.camera);
 
   // Only the selected mission's street is built: the others would only cost navigation and
   // physics time. The per-mission lists below still cover every mission.
@@ -261,6 +264,9 @@ void buildGamePlayScene(World& w, const MissionTable& table) {
   text(w, "HealthLabel", hud, "HEALTH", {0.0f, 1.0f}, {80.0f, -40.0f}, {120.0f, 36.0f}, 24.0f, TextAlign::Left);
   player.health.Health = &text(w, "Health", hud, "100 %", {0.0f, 1.0f}, {190.0f, -40.0f}, {110.0f, 36.0f}, 30.0f);
   button(w, "PauseButton", hud, "II", topRight, {-64.0f, 64.0f}, {ui::kThumb, ui::kThumb}).onClick.bind(game, "Pause");
+  // One painkiller a mission: the button heals and goes.
+  Button& painKiller = button(w, "PainKillerButton", hud, "+30", {0.0f, 1.0f}, {80.0f, -110.0f}, {ui::kThumb, ui::kThumb});
+  painKiller.onClick.bind(finder, "PainKillerUsed", ObjectRef(&painKiller.object()));
 
   SceneObject& goPicture = w.create("GoImage", &hud);
   rect(goPicture, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, -120.0f}, {260.0f, 120.0f});

@@ -14,6 +14,7 @@
 #include "engine/media/renderer.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
+#include "player/aim_at_barrel.h"
 #include "zombies/metal_barrel.h"
 
 namespace dm::content::templates {
@@ -24,7 +25,8 @@ constexpr glm::vec2 kSize{0.6f, 0.9f};  // diameter, height (metres)
 const glm::vec4 kRed{0.70f, 0.10f, 0.08f, 1.0f};
 constexpr float kHoopShade = 0.6f;      // the hoops are the drum's red times this
 constexpr float kHoopHeights[] = {0.2f, 0.8f};  // share of the drum's height
-constexpr float kMass = 30.0f;          // a full drum: bullets push it, they do not throw it
+constexpr float kMass = 30.0f;
+constexpr float kAimZoneRadius = 7.0f;  // metres: inside the blast's reach, so the aim turns in time          // a full drum: bullets push it, they do not throw it
 
 // Debris: pieces of the drum's wall around its middle, each thrown out along its own back.
 constexpr int kChunks = 8;  // every 45 degrees: straight across and along the road among them
@@ -113,6 +115,11 @@ SceneObject& buildBarrel(World& w) {
   for (float y : kHoopHeights)
     props::shape(w, "BarrelHoop", barrel, ShapeKind::Box, {0.0f, y * h, 0.0f}, {d + 0.04f, 0.06f, d + 0.04f},
                  props::material(hoop));
+
+  // The zone in which the barrel takes the aim from the zombies: walk up to it and it is the
+  // target. Watched as a distance to the player: a seven-metre trigger on a body would cost the
+  // physics a deep overlap test against the street around it every step.
+  barrel.add<AimAtBarrel>().radius = kAimZoneRadius;
 
   auto& explosive = barrel.add<MetalBarrel>();
   explosive.AutoDestroy = false;  // the streets' barrels wait for the player

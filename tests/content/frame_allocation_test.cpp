@@ -59,6 +59,7 @@ TEST(FrameAllocation, AMissionUnderWayAllocatesNothingPerFrame) {
   World& w = t.world();
   content::registerContent(w);
   w.store().setInt("SelectedLevel", 3);  // a route mission: the walk, the distance, the clock
+  w.store().setInt("BarrelTutorial", 1);  // seen before: its first write, once a lifetime, is no frame's cost
   ASSERT_TRUE(w.loadSceneNow("GamePlay"));
   t.frames(1);
   ASSERT_TRUE(w.find("ObjectiveDGStart")->get<Button>()->press());

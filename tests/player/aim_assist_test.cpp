@@ -98,17 +98,7 @@ TEST(LookAtEnemy, TurnsWithinTheConeHoldsBetweenAndRelaxesBeyond) {
 TEST(AimAtBarrel, TheBarrelTakesTheAimUntilItBurstsAndNotAfter) {
   AimRig s;
   MetalBarrel& barrel = s.barrel({0.0f, 0.45f, 20.0f});
-  SceneObject& zone = s.make("AimZone", &barrel.object());
-  {
-    World::Batch batch(s.world());
-    auto& box = zone.add<BoxCollider>();
-    box.isTrigger = true;
-    box.size = {6.0f, 3.0f, 6.0f};
-    zone.add<AimAtBarrel>();
-    s.player->add<BoxCollider>().size = {0.6f, 1.8f, 0.6f};
-    auto& body = s.player->add<RigidBody>();
-    body.isKinematic = true;
-  }
+  barrel.object().add<AimAtBarrel>().radius = 3.0f;  // the zone, as the game's barrels have it
   SceneObject& z = s.zombie({0.0f, 0.0f, 10.0f});
   s.aim->allEnemiesList = {&z};
   s.frames(2);
