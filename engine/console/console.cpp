@@ -10,6 +10,7 @@
 #include "engine/core/world.h"
 #include "engine/media/ui.h"
 #include "engine/media/ui_layout.h"
+#include "engine/physics/collider.h"
 
 namespace dm {
 
@@ -258,7 +259,16 @@ void Console::addBuiltins() {
     SceneObject* o = nullptr;
     if (auto r = object(a[0], o); !r.ok) return r;
     Button* b = o->get<Button>();
-    if (!b) return fail("\"" + a[0] + "\" has no button");
+    if (!b && o->get<Collider>()) {
+      // A thing in the world (a barrel): a finger on it, as the window's tap through the camera.
+      std::vector<Handle> heard;
+      for (const auto& c : o->components()) heard.push_back(c->handle());
+      World::Dispatch dispatch(world_);
+      for (Handle h : heard)
+        if (Component* c = HandleTable<Component>::instance().resolve(h); c && c->activeAndEnabled()) c->onTap();
+      return ConsoleResult{};
+    }
+    if (!b) return fail("\"" + a[0] + "\" has no button or collider");
     // A finger on the middle of the button, on the screen the window would show: a dialog
     // over it takes the tap, as it would take the player's.
     UiLayout layout;

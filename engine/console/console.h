@@ -13,7 +13,8 @@
 //   press C               pressed in the next frame, held for that frame only
 //   axis C VALUE          a control's raw axis from the next frame on
 //   tap OBJECT            press the UI button on the named object, as a finger on its middle
-//                         would: an error names the dialog or picture covering it, or what hides it
+//                         would: an error names the dialog or picture covering it, or what hides it;
+//                         an object in the world with a collider (a barrel) hears the tap itself
 //   click X Y             press at a point of the 1280 x 720 screen; prints what it pressed
 //                         ("click: pressed \"Start\""), what took it, or "click: nothing there"
 //   call TYPE OP [ARG..]  call an operation of the one active component of that type

@@ -124,7 +124,7 @@ TEST(Console, ErrorsStopTheScriptWithTheLineNumber) {
       {"frames many\n", "line 1: frames: \"many\" is not a count of frames\n"},
       {"setint Cash 1.5\n", "line 1: setint: \"1.5\" is not an integer\n"},
       {"int\n", "line 1: usage: int KEY\n"},
-      {"scene Walk\ntap Label\n", "line 2: \"Label\" has no button\n"},
+      {"scene Walk\ntap Label\n", "line 2: \"Label\" has no button or collider\n"},
       {"setstr a \"open\n", "line 1: unclosed quote\n"},
   };
   for (const Case& c : cases) {
