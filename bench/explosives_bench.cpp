@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,12 +29,25 @@ constexpr int kRuns = 3;
 constexpr int kStreetMission = 3;
 constexpr int kChain = 10;
 constexpr float kChainSpacing = 1.1f;
-constexpr float kQuickFuse = 0.08f;  // ten links lit one from the next: all ten burst inside a second
+constexpr float kQuickFuse = 0.02f;  // ten links lit one from the next: all ten burst inside a second
 
 using Clock = std::chrono::steady_clock;
 
 double microsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+}
+
+// Warms the scene up for a second, then the median of `frames` frames, in microseconds.
+double medianFrame(dm::World& w, int frames) {
+  for (int i = 0; i < 60; ++i) w.step(kFrame);
+  std::vector<double> us(static_cast<std::size_t>(frames));
+  for (double& t : us) {
+    const auto s = Clock::now();
+    w.step(kFrame);
+    t = microsSince(s);
+  }
+  std::sort(us.begin(), us.end());
+  return us[us.size() / 2];
 }
 
 std::unique_ptr<dm::World> street() {
@@ -82,25 +96,19 @@ ChainResult chainRun() {
     chain.push_back(barrel);
   }
   spawnZombies(*w, 20, 26.0f, 40.0f, 7);
-  for (int i = 0; i < 60; ++i) w->step(kFrame);
-  std::vector<double> calm(240);
-  for (double& t : calm) {
-    const auto s = Clock::now();
-    w->step(kFrame);
-    t = microsSince(s);
-  }
-  std::sort(calm.begin(), calm.end());
   ChainResult r;
-  r.median = calm[calm.size() / 2];
+  r.median = medianFrame(*w, 240);
   chain.front()->DestroyTheBarrel();
   double first = -1.0, last = -1.0;
   for (int f = 0; f < 240; ++f) {
     const int before = r.burst;
     const auto s = Clock::now();
     w->step(kFrame);
-    r.worst = std::max(r.worst, microsSince(s));
+    const double us = microsSince(s);
+    r.worst = std::max(r.worst, us);
     r.burst = 0;
     for (const dm::MetalBarrel* b : chain) r.burst += b->exploded ? 1 : 0;
+    if (std::getenv("DM_BENCH_TRACE")) std::printf("frame %d: %.0f us, %d burst\n", f, us, r.burst);
     if (r.burst > before) {
       if (first < 0) first = w->clock().gameTime;
       last = w->clock().gameTime;
@@ -117,19 +125,12 @@ struct NearestResult {
 NearestResult nearestRun() {
   auto w = street();
   spawnZombies(*w, 50, 20.0f, 110.0f, 11);
-  for (int i = 0; i < 60; ++i) w->step(kFrame);
-  std::vector<double> frames(300);
-  for (double& t : frames) {
-    const auto s = Clock::now();
-    w->step(kFrame);
-    t = microsSince(s);
-  }
-  std::sort(frames.begin(), frames.end());
+  const double frame = medianFrame(*w, 300);
   dm::FindClosest& finder = *dm::FindClosest::instance.get();
   constexpr int kSearches = 20000;
   const auto s = Clock::now();
   for (int i = 0; i < kSearches; ++i) finder.findNearest();
-  return {frames[frames.size() / 2], microsSince(s) / kSearches};
+  return {frame, microsSince(s) / kSearches};
 }
 
 }  // namespace

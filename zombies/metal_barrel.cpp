@@ -95,10 +95,13 @@ void MetalBarrel::Crushing() {
   if (exploded) return;
   SceneObject& self = object();
   if (SceneObject* fire = FireFX.get()) fire->setActive(false);
-  std::vector<MeshRenderer*> looks;
+  // Kept between bursts: a chain's bursts allocate nothing for them.
+  static std::vector<MeshRenderer*> looks;
+  static std::vector<Collider*> shapes;
+  looks.clear();
+  shapes.clear();
   self.getAllInChildren(looks);  // the drum and its hoops; chunks are still hidden
   for (MeshRenderer* look : looks) look->setEnabled(false);
-  std::vector<Collider*> shapes;
   self.getAll(shapes);
   for (Collider* shape : shapes) shape->setEnabled(false);
   if (RigidBody* body = self.get<RigidBody>()) body->setKinematic(true);

@@ -29,8 +29,13 @@ constexpr float kMass = 30.0f;
 constexpr float kAimZoneRadius = 7.0f;  // metres: inside the blast's reach, so the aim turns in time          // a full drum: bullets push it, they do not throw it
 
 // Debris: pieces of the drum's wall around its middle, each thrown out along its own back.
-constexpr int kChunks = 8;  // every 45 degrees: straight across and along the road among them
-constexpr float kChunkLift = 20.0f;     // degrees above level the pieces fly
+// Where each piece flies: yaw and lift in degrees. Four low along and across the road, where
+// the next barrel of a chain stands, and two high, for the show.
+struct ChunkFlight {
+  float yaw, lift;
+};
+constexpr ChunkFlight kFlights[] = {{0.0f, 20.0f}, {90.0f, 20.0f}, {180.0f, 20.0f}, {270.0f, 20.0f},
+                                    {45.0f, 55.0f}, {225.0f, 55.0f}};
 constexpr glm::vec3 kChunkSize{0.28f, 0.3f, 0.04f};
 constexpr float kChunkMass = 1.5f;
 constexpr float kChunkPush = 450.0f;    // the burst's push on each piece: 6 m/s off a 1.5 kg piece
@@ -41,12 +46,11 @@ constexpr float kFireLight = 2.5f;
 constexpr float kBurstLight = 9.0f;     // lost at 0.3 a physics step: gone in 0.6 s
 constexpr float kBurstLightRange = 16.0f;
 
-SceneObject& buildChunk(World& w, SceneObject& barrel, int i) {
-  const float yaw = 360.0f * static_cast<float>(i) / kChunks;
+SceneObject& buildChunk(World& w, SceneObject& barrel, int i, const ChunkFlight& flight) {
   SceneObject& chunk = w.create("BarrelChunk" + std::to_string(i), &barrel);
   chunk.setTag("BarrelChunk");
   // Its back (+Z of its own axes) points out from the drum and a little up.
-  const glm::quat facing = math::fromEuler({kChunkLift, yaw, 0.0f});
+  const glm::quat facing = math::fromEuler({flight.lift, flight.yaw, 0.0f});
   chunk.setLocalRotation(facing);
   chunk.setLocalPosition(glm::vec3(0.0f, kSize.y * 0.5f, 0.0f) + facing * glm::vec3(0.0f, 0.0f, kSize.x * 0.5f));
   auto& look = chunk.add<MeshRenderer>();
@@ -126,7 +130,8 @@ SceneObject& buildBarrel(World& w) {
   explosive.ExplosionForce = kChunkPush;
   explosive.FireFX = &buildFire(w, barrel);
   explosive.ExpLight = &buildBurstLight(w, barrel);
-  for (int i = 0; i < kChunks; ++i) explosive.Chunks.emplace_back(&buildChunk(w, barrel, i));
+  int i = 0;
+  for (const ChunkFlight& flight : kFlights) explosive.Chunks.emplace_back(&buildChunk(w, barrel, i++, flight));
   return barrel;
 }
 
