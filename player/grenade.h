@@ -1,9 +1,12 @@
 // grenade: on a thrown grenade. Its fuse runs `waitTime` seconds from the moment it starts;
 // then it spawns its explosion, blasts every zombie head within 10 units into
-// "KilledByGrenade" and is gone. It keeps hit points the "Damage" message lowers.
+// "KilledByGrenade" and is gone. It bounces off what it strikes (losing most of its speed into
+// the surface) and rolls on. It keeps hit points the "Damage" message lowers.
 #pragma once
 
 #include <string>
+
+#include <glm/glm.hpp>
 
 #include "engine/core/component.h"
 
@@ -19,8 +22,14 @@ class grenade : public Component {
   std::string explosion;  // the explosion effect's template
   float waitTime = 2.0f;
   float hitPoints = 50.0f;  // lowered by "Damage"; nothing acts on them
+  // Share of its speed into a surface it keeps coming back off it; a strike slower than
+  // minBounceSpeed (metres a second) just lands, so it settles instead of jittering.
+  float bounciness = 0.4f;
+  float minBounceSpeed = 1.0f;
 
   void onStart() override;
+  void onPhysicsStep() override;
+  void onContact(const Contact& contact) override;
   void Damage(float amount) { hitPoints -= amount; }
 
   static void reflect(TypeBuilder<grenade>& t);
@@ -28,6 +37,8 @@ class grenade : public Component {
  private:
   Routine Fuse();
   void detonate();
+
+  glm::vec3 lastVelocity_{0.0f};  // before this step's simulation: the speed it struck with
 };
 
 }  // namespace dm

@@ -83,6 +83,32 @@ TEST(Grenade, TheFuseRunsFromTheGrenadesStart) {
   EXPECT_EQ(s.booms, 1);
 }
 
+TEST(Grenade, BouncesOffTheGroundAndRollsOnThenSettles) {
+  GrenadeYard s;
+  {
+    World::Batch batch(s.world());
+    SceneObject& ground = s.make("Ground");
+    ground.setPosition({0.0f, -0.5f, 0.0f});
+    ground.add<BoxCollider>().size = {100.0f, 1.0f, 100.0f};
+  }
+  SceneObject& g = *s.world().spawn("Grenade", {0.0f, 2.0f, 0.0f}, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+  s.frames(1);
+  g.get<RigidBody>()->setVelocity({3.0f, 0.0f, 0.0f});
+  float lowest = 10.0f, highestAfter = 0.0f;
+  bool landed = false;
+  for (int f = 0; f < 90; ++f) {  // 1.5 s, inside the fuse
+    s.frames(1);
+    const float y = g.position().y;
+    if (y < 0.08f) landed = true;
+    if (landed) highestAfter = std::max(highestAfter, y);
+    lowest = std::min(lowest, y);
+  }
+  EXPECT_TRUE(landed);
+  EXPECT_GT(highestAfter, 0.15f) << "it came back up off the ground";
+  EXPECT_LT(g.position().y, 0.1f) << "and settled";
+  EXPECT_GT(g.position().x, 3.0f) << "rolling on along the ground";
+}
+
 TEST(ExplosionForce, PushesAndHurtsWithinItsRadiusPerColliderAndNeverRepeatsASound) {
   GrenadeYard s;
   SceneObject& close = s.zombie({0.0f, -1.2f, 3.0f}, 1000);  // its head and torso 3 m off, arms a little more
