@@ -4,11 +4,13 @@
 #include <array>
 #include <cmath>
 
+#include "ambient/light_flicker.h"
 #include "content/props/shapes.h"
 #include "content/templates/barrel.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/math/math.h"
+#include "engine/media/camera.h"
 #include "engine/media/render_settings.h"
 #include "engine/media/renderer.h"
 #include "engine/physics/collider.h"
@@ -60,6 +62,10 @@ struct Look {
   float lampKerbOffset = 0.6f;      // lamp posts stand this far in from the kerb
   float lampHeight = 6.5f;
   float lampArm = 1.6f;             // reach of the arm over the road
+  int lampFailEvery = 3;            // one lamp in this many along a pavement is failing and flickers
+  float lampLightRange = 14.0f;     // metres a failing lamp's light reaches
+  float lampFlickerMin = 0.2f;      // a failing lamp's brightness swings between these
+  float lampFlickerMax = 1.8f;
   float carPitch = 9.0f;            // parking places along each kerb ...
   float carChance = 0.35f;          // ... and the share of them taken
   float carKerbGap = 0.4f;          // parked cars stand this far from the kerb
@@ -108,6 +114,7 @@ struct Look {
                                     {0.62f, 0.50f, 0.18f, 1.0f}}};
   glm::vec4 lampPost{0.18f, 0.19f, 0.20f, 1.0f};
   glm::vec4 lampGlow{1.0f, 0.92f, 0.65f, 1.0f};  // unlit: reads as a lamp that is on
+  glm::vec3 lampLight{1.0f, 0.78f, 0.45f};       // sodium orange
   std::array<glm::vec4, 6> carPaints{{{0.45f, 0.10f, 0.10f, 1.0f},
                                       {0.20f, 0.28f, 0.42f, 1.0f},
                                       {0.70f, 0.70f, 0.68f, 1.0f},
@@ -262,7 +269,7 @@ SceneObject& buildBuilding(World& w, SceneObject& parent, const std::string& nam
   return b;
 }
 
-SceneObject& buildLamp(World& w, SceneObject& parent, glm::vec3 base, float facing) {
+SceneObject& buildLamp(World& w, SceneObject& parent, glm::vec3 base, float facing, bool failing) {
   const Look& k = kLook;
   SceneObject& lamp = w.create("Lamp", &parent);
   lamp.setLocalPosition(base);
@@ -272,6 +279,19 @@ SceneObject& buildLamp(World& w, SceneObject& parent, glm::vec3 base, float faci
       material(k.lampPost));
   box(w, "LampHead", lamp, {facing * k.lampArm, k.lampHeight - 0.22f, 0.0f}, {0.6f, 0.18f, 0.35f},
       material(k.lampGlow, "", true));
+  if (failing) {
+    // Only the failing lamps cast light: the window draws a handful of point lights, and these
+    // are the ones worth seeing.
+    SceneObject& glow = w.create("LampLight", &lamp);
+    glow.setLocalPosition({facing * k.lampArm, k.lampHeight - 0.5f, 0.0f});
+    auto& light = glow.add<Light>();
+    light.kind = LightKind::Point;
+    light.color = k.lampLight;
+    light.range = k.lampLightRange;
+    auto& flicker = glow.add<Lightflicker>();
+    flicker.minFlickerIntensity = k.lampFlickerMin;
+    flicker.maxFlickerIntensity = k.lampFlickerMax;
+  }
   return lamp;
 }
 
@@ -375,9 +395,10 @@ void buildStreet(World& w, SceneObject& street, const StreetSpec& spec) {
   // Lamps, staggered between the two sides.
   for (int sideIndex = 0; sideIndex < 2; ++sideIndex) {
     const float side = sideIndex == 0 ? -1.0f : 1.0f;
+    int n = static_cast<int>(seed % static_cast<std::uint32_t>(k.lampFailEvery)) + sideIndex;
     for (float z = zBack - 6.0f - static_cast<float>(sideIndex) * k.lampPitch * 0.5f; z > zFront + 3.0f;
-         z -= k.lampPitch) {
-      buildLamp(w, street, {side * (roadHalf + k.lampKerbOffset), k.kerbHeight, z}, -side);
+         z -= k.lampPitch, ++n) {
+      buildLamp(w, street, {side * (roadHalf + k.lampKerbOffset), k.kerbHeight, z}, -side, n % k.lampFailEvery == 0);
     }
   }
 

@@ -1,6 +1,6 @@
 // Reusable set pieces for the game's streets: a whole street segment (roadway, kerbs,
-// pavements, building rows with alleys, lamps, parked cars, the route's end) and the single
-// props it is made of. Everything is built in the parent's own axes with forward down -Z, and
+// pavements, building rows with alleys, lamps of which some are failing and flicker, parked
+// cars, the route's end) and the single props it is made of. Everything is built in the parent's own axes with forward down -Z, and
 // every variation comes from a seed, so the same street is built the same way on every run.
 // Props with a life of their own (barrels) are spawned from their templates in
 // content/templates/: what those templates grow into, every street gets.
@@ -43,8 +43,9 @@ void buildStreet(World& world, SceneObject& parent, const StreetSpec& spec);
 // -X when it is -1. `variant` picks colour, finish and shop front.
 SceneObject& buildBuilding(World& world, SceneObject& parent, const std::string& name, glm::vec3 base,
                            glm::vec3 size, float facing, std::uint32_t variant);
-// A street lamp standing at `base`, its arm reaching toward +X when `facing` is 1.
-SceneObject& buildLamp(World& world, SceneObject& parent, glm::vec3 base, float facing);
+// A street lamp standing at `base`, its arm reaching toward +X when `facing` is 1. A failing
+// lamp casts a light that flickers ("LampLight", with a Lightflicker); a sound one only glows.
+SceneObject& buildLamp(World& world, SceneObject& parent, glm::vec3 base, float facing, bool failing = false);
 // A parked car on the road at `base`, turned by `yaw` degrees; `variant` picks its paint.
 SceneObject& buildCar(World& world, SceneObject& parent, glm::vec3 base, float yaw, std::uint32_t variant);
 
