@@ -6,8 +6,10 @@
 
 #include "content/gameplay/gameplay_scene.h"
 #include "content/gameplay/mission_table.h"
+#include "content/scenes/endless_run_scene.h"
 #include "content/scenes/front_end.h"
 #include "content/scenes/menu_kit.h"
+#include "content/templates/ammo_pickup.h"
 #include "content/templates/barrel.h"
 #include "content/templates/dead_player.h"
 #include "content/templates/explosives.h"
@@ -43,6 +45,7 @@ constexpr CatalogueEntry kCatalogue[] = {
     {scenes::kWeaponSelection, [](World& w, const Tables&) { buildWeaponSelectionScene(w); }},
     {scenes::kGamePlay, [](World& w, const Tables& t) { buildGamePlayScene(w, t.missions); }},
     {scenes::kInventory, [](World& w, const Tables&) { buildInventoryScene(w); }},
+    {scenes::kEndlessRun, [](World& w, const Tables&) { buildEndlessRunScene(w); }},
 };
 static_assert(kCatalogue[scenes::kMainMenuPosition].name == scenes::kMainMenu,
               "the privacy screen goes on to build position 1: it must hold the main menu");
@@ -83,6 +86,7 @@ void registerContent(World& world, const std::filesystem::path& dir) {
   templates::defineExplosives(world.templates());
   templates::defineZombies(world.templates(), tables->zombies);
   menu::defineMusic(world.templates());
+  templates::defineAmmoPickup(world.templates());
 }
 
 }  // namespace dm::content

@@ -15,6 +15,7 @@ inline constexpr std::string_view kLevelSelection = "LevelSelection";
 inline constexpr std::string_view kWeaponSelection = "WeaponSelection";
 inline constexpr std::string_view kGamePlay = "GamePlay";
 inline constexpr std::string_view kInventory = "Inventory";
+inline constexpr std::string_view kEndlessRun = "EndlessRun";
 
 // The scene the privacy screen goes on to once consent is on record: the main menu's place.
 inline constexpr int kMainMenuPosition = 1;

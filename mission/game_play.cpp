@@ -299,18 +299,7 @@ void GamePlay::Time_Over() {
 void GamePlay::UpdateTimer(float secs) {
   // Clamped so every input has a text: a negative (or not-a-number) time shows 00 : 00, and
   // anything past 99 h 59 m 59 s shows that.
-  double s = static_cast<double>(secs);
-  if (!(s > 0.0)) s = 0.0;
-  if (s > kLongestClockSeconds) s = kLongestClockSeconds;
-  long long minutes = static_cast<long long>(std::floor(s / 60.0));
-  long long seconds = static_cast<long long>(math::roundHalfEven(std::fmod(s, 60.0)));
-  if (seconds == 60) {
-    seconds = 0;
-    minutes += 1;
-  }
-  char buffer[48];
-  const int n = std::snprintf(buffer, sizeof buffer, "%02lld : %02lld", minutes, seconds);
-  showText(timer.get(), std::string_view(buffer, n > 0 ? static_cast<std::size_t>(n) : 0));
+  showClock(timer.get(), static_cast<double>(secs), kLongestClockSeconds);
 }
 
 // --- Judgement --------------------------------------------------------------------------------

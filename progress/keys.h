@@ -33,6 +33,9 @@ inline constexpr std::string_view kKilledByBarrel = "KilledByBarrel";
 inline constexpr std::string_view kKilledByGrenade = "KilledByGrenade";
 inline constexpr std::string_view kDistanceCovered = "DistanceCovered";
 
+// The endless run's best, in whole metres: kept only when a run goes farther.
+inline constexpr std::string_view kEndlessBestDistance = "EndlessBestDistance";
+
 // Per-gun kill counters are keyed by the gun object's name; the side missions read these three.
 inline constexpr std::string_view kRevolverKills = "arms@revolver";
 inline constexpr std::string_view kShotgun2Kills = "arms@shotgun2";

@@ -324,8 +324,8 @@ SceneObject& buildCar(World& w, SceneObject& parent, glm::vec3 base, float yaw, 
 
 void buildStreet(World& w, SceneObject& street, const StreetSpec& spec) {
   const Look& k = kLook;
-  const float zBack = k.behindStart;
-  const float zFront = -(spec.route + k.pastRoute);
+  const float zBack = spec.openEnds ? 0.0f : k.behindStart;
+  const float zFront = spec.openEnds ? -spec.route : -(spec.route + k.pastRoute);
   const float length = zBack - zFront;
   const float midZ = (zBack + zFront) * 0.5f;
   const float roadHalf = spec.roadWidth * 0.5f;
@@ -435,7 +435,8 @@ void buildStreet(World& w, SceneObject& street, const StreetSpec& spec) {
   }
 
   // The ends: a plain wall behind the start; ahead, the far wall with a barricade before it,
-  // and on a route mission the arch over the finish line.
+  // and on a route mission the arch over the finish line. An open segment has none.
+  if (spec.openEnds) return;
   const float fullWidth = 2.0f * (outerX + 1.0f);
   solidBox(w, "WallBehind", street, {0.0f, k.endWallHeight * 0.5f, zBack + 0.5f}, {fullWidth, k.endWallHeight, 1.0f},
            material(k.endWall, kBrickTexture));

@@ -27,6 +27,9 @@ struct StreetSpec {
   float roadWidth = 14.0f;    // metres of roadway between the kerbs
   float finishLine = 0.0f;    // metres ahead of the start where the route's end is marked; 0: none
   std::uint32_t seed = 0;     // picks heights, colours, gaps and props; same seed, same street
+  // An open segment runs from the origin to exactly `route` ahead, with no wall or barricade
+  // across either end, so segments laid end to end read as one street (the endless run).
+  bool openEnds = false;
 };
 
 // Metres across the street between its closing side walls: what a trigger spanning the whole

@@ -1,0 +1,168 @@
+#include "content/scenes/endless_run_scene.h"
+
+#include <string>
+
+#include "content/props/street.h"
+#include "content/templates/ammo_pickup.h"
+#include "content/templates/player.h"
+#include "content/ui/ui_kit.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/math/math.h"
+#include "engine/media/camera.h"
+#include "engine/media/ui.h"
+#include "engine/physics/collider.h"
+#include "mission/calculate_distance.h"
+#include "mission/endless.h"
+#include "mission/endless_run.h"
+#include "mission/game_manager.h"
+
+namespace dm::content {
+
+namespace {
+
+using ui::button;
+using ui::dialog;
+using ui::stretch;
+using ui::text;
+
+// --- The ground (metres) ----------------------------------------------------------------------
+// Two segments of kEndlessPatchLength laid end to end down +x. A marker lies buried under each
+// segment's road a little past its near end, where only the runner's sensor reaches: crossing
+// the one on the segment ahead sends the segment behind a leap forward, two seconds later.
+// The player must not outrun the leap: at the segment ahead's far end by then means
+// kMarkerIn + 2 s × speed >= kEndlessPatchLength, a speed no runner reaches.
+constexpr float kRoadWidth = 12.0f;
+constexpr float kMarkerIn = 4.0f;          // from a segment's near end
+constexpr float kMarkerDepth = 0.5f;       // along the run
+constexpr float kMarkerY = -0.5f;          // inside the road's slab, under its top
+constexpr float kStartIn = 10.0f;          // the player starts this far down the first segment
+constexpr glm::vec3 kSensorSize{0.6f, 1.6f, 0.6f};
+constexpr float kSensorY = -0.2f;          // reaches from under the road to the runner's knees
+constexpr float kPickupsAt[] = {28.0f, 52.0f};  // along each segment, on the crown of the road
+// The run's sky: dusk, for a city that has gone quiet.
+const glm::vec4 kSky{226.0f / 255.0f, 143.0f / 255.0f, 118.0f / 255.0f, 1.0f};
+
+// Street axes (forward down -Z, across X) turned to run down world +x.
+const glm::quat kAlongRun = math::fromEuler({0.0f, -90.0f, 0.0f});
+
+SceneObject& buildPatch(World& w, SceneObject& parent, const std::string& name, float x, std::uint32_t seed) {
+  SceneObject& patch = w.create(name, &parent);
+  patch.setPosition({x, 0.0f, 0.0f});
+  SceneObject& street = w.create(name + "Street", &patch);
+  street.setLocalRotation(kAlongRun);
+  props::StreetSpec spec;
+  spec.route = kEndlessPatchLength;
+  spec.roadWidth = kRoadWidth;
+  spec.seed = seed;
+  spec.openEnds = true;
+  props::buildStreet(w, street, spec);
+  for (float at : kPickupsAt) w.spawn(templates::kAmmoPickup, {x + at, 0.0f, 0.0f}, glm::quat(1, 0, 0, 0), &patch);
+  return patch;
+}
+
+SceneObject& buildMarker(World& w, SceneObject& patch, const std::string& name) {
+  SceneObject& marker = w.create(name, &patch);
+  marker.setTag("endless");
+  marker.setLocalPosition({kMarkerIn, kMarkerY, 0.0f});
+  marker.add<BoxCollider>().size = {kMarkerDepth, 0.4f, props::streetWidth(kRoadWidth)};
+  return marker;
+}
+
+void bindRestartAndMenu(World& w, const std::string& dialogName, SceneObject& box, EndlessRun& run, float y) {
+  button(w, dialogName + "Restart", box, "RESTART", {0.5f, 1.0f}, {-130.0f, y}).onClick.bind(run, "Restart");
+  button(w, dialogName + "MainMenu", box, "MAIN MENU", {0.5f, 1.0f}, {130.0f, y}).onClick.bind(run, "MainMenu");
+}
+
+}  // namespace
+
+void buildEndlessRunScene(World& w) {
+  // The controller and the patch flag come first: the leapfrogging reads the flag as it starts.
+  SceneObject& controller = w.create("EndlessRun");
+  auto& run = controller.add<EndlessRun>();
+  controller.add<GameManager>();
+  auto& measure = controller.add<CalculateDistance>();
+
+  SceneObject& sun = w.create("Sun");
+  sun.setEulerAngles({-50.0f, 30.0f, 0.0f});
+  sun.add<Light>().intensity = 0.8f;
+
+  // The ground: two patches under the surroundings' marker object.
+  SceneObject& environment = w.create("EndlessEnvironment");
+  environment.add<EndlessEnvironment>();
+  SceneObject& patch1 = buildPatch(w, environment, "Patch_1", 0.0f, 4241u);
+  SceneObject& patch2 = buildPatch(w, environment, "Patch_2", kEndlessPatchLength, 6007u);
+  SceneObject& trigger1 = buildMarker(w, patch1, "trigger1");
+  SceneObject& trigger2 = buildMarker(w, patch2, "trigger2");
+
+  const glm::vec3 start{kStartIn, 0.0f, 0.0f};
+  SceneObject& startPoint = w.create("StartingPosition");
+  startPoint.setPosition(start);
+  measure.StartingPosition = &startPoint;
+
+  const templates::PlayerParts player = templates::buildPlayer(w);
+  player.root.setPositionAndRotation(start, kAlongRun);
+  measure.Player = &player.root;
+  if (auto* camera = player.camera.get<Camera>()) camera->backgroundColor = kSky;
+  w.render().fogColor = kSky;
+  // The leapfrogging rides with the runner: a trigger round the feet that reaches the markers.
+  SceneObject& sensor = w.create("EndlessSensor", &player.root);
+  sensor.setLocalPosition({0.0f, kSensorY, 0.0f});
+  auto& reach = sensor.add<BoxCollider>();
+  reach.isTrigger = true;
+  reach.size = kSensorSize;
+  auto& endless = sensor.add<Endless>();
+  endless.Patch_1 = &patch1;
+  endless.Patch_2 = &patch2;
+  endless.trigger1 = &trigger1;
+  endless.trigger2 = &trigger2;
+  endless.distance = kEndlessLeap;
+
+  // --- The zombies: the spawner in infinite mode goes here. ---------------------------------
+  // Spawner slot: one Spawner with infiniteZombie set on this object, its spawn points made as
+  // children of Patch_1 and Patch_2 (so they leap ahead with the ground and always lie farther
+  // from StartingPosition than the runner), and its counter reading the run's kills.
+  w.create("SpawnerSlot");
+
+  // --- UI ------------------------------------------------------------------------------------
+  SceneObject& canvas = w.create("Canvas");
+  canvas.add<Canvas>();
+  SceneObject& hud = w.create("HUD", &canvas);
+  stretch(hud);
+  const glm::vec2 topLeft{0.0f, 0.0f}, topRight{1.0f, 0.0f}, top{0.5f, 0.0f};
+  text(w, "KillsLabel", hud, "KILLS", topLeft, {80.0f, 30.0f}, {120.0f, 36.0f}, 24.0f, TextAlign::Left);
+  run.KillsTxt = &text(w, "KillsTxt", hud, "0", topLeft, {190.0f, 30.0f}, {100.0f, 36.0f});
+  text(w, "DistanceLabel", hud, "DISTANCE", topLeft, {80.0f, 66.0f}, {120.0f, 36.0f}, 24.0f, TextAlign::Left);
+  run.DistanceTxt = &text(w, "DistanceTxt", hud, "0 M", topLeft, {190.0f, 66.0f}, {100.0f, 36.0f});
+  run.TimeTxt = &text(w, "TimeTxt", hud, "00 : 00", top, {0.0f, 34.0f}, {200.0f, 44.0f}, 36.0f);
+  button(w, "PauseButton", hud, "II", topRight, {-50.0f, 40.0f}, {64.0f, 64.0f}).onClick.bind(run, "Pause");
+
+  const ui::Dialog pause = dialog(w, "PauseDG", canvas, "PAUSED");
+  button(w, "PauseDGResume", pause.box, "RESUME", {0.5f, 0.5f}, {0.0f, -20.0f}).onClick.bind(run, "Resume");
+  bindRestartAndMenu(w, "PauseDG", pause.box, run, -60.0f);
+  run.PauseDG = &pause.root;
+
+  const ui::Dialog over = dialog(w, "RunOverDG", canvas, "YOU DIED", {700.0f, 480.0f});
+  const char* rows[][2] = {{"RunKills", "ZOMBIES KILLED"},
+                           {"RunDistance", "DISTANCE"},
+                           {"RunTime", "TIME SURVIVED"},
+                           {"BestDistance", "BEST RUN"}};
+  Ref<Text>* fields[] = {&run.RunKills, &run.RunDistance, &run.RunTime, &run.BestDistance};
+  for (int i = 0; i < 4; ++i) {
+    const float y = -120.0f + 52.0f * static_cast<float>(i);
+    text(w, std::string(rows[i][0]) + "Label", over.box, rows[i][1], {0.5f, 0.5f}, {-110.0f, y}, {300.0f, 44.0f},
+         26.0f, TextAlign::Left);
+    *fields[i] = &text(w, rows[i][0], over.box, "0", {0.5f, 0.5f}, {170.0f, y}, {180.0f, 44.0f}, 26.0f);
+  }
+  Text& record = text(w, "NewBest", over.box, "NEW BEST RUN!", {0.5f, 0.5f}, {0.0f, 90.0f}, {400.0f, 44.0f}, 32.0f);
+  record.color = ui::kGold;
+  record.object().setActive(false);
+  run.NewBest = &record.object();
+  bindRestartAndMenu(w, "RunOverDG", over.box, run, -60.0f);
+  run.RunOverDG = &over.root;
+
+  // The player's death ends the run: once the player has health, its DeathEvent binds to
+  // EndlessRun.RunOver here (the console's `call EndlessRun RunOver` does the same meanwhile).
+}
+
+}  // namespace dm::content

@@ -1,0 +1,147 @@
+#include "mission/endless_run.h"
+
+#include "ads/interstitial.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/media/ui.h"
+#include "frontend/scene_names.h"
+#include "mission/game_play.h"
+#include "mission/text_number.h"
+#include "progress/keys.h"
+
+namespace dm {
+
+namespace {
+// The run's two holds on game time, as a mission has them.
+constexpr std::string_view kPauseHold = "pause";
+constexpr std::string_view kEndingHold = "ending";
+constexpr std::string_view kBackControl = "Back";
+}  // namespace
+
+void EndlessRun::show(const ObjectRef& object, bool shown, const char* field) {
+  if (SceneObject* o = object.get()) {
+    o->setActive(shown);
+    return;
+  }
+  world().errorOnce(std::string("EndlessRun.") + field,
+                    std::string("EndlessRun: ") + field + " is not set in the scene; nothing to show");
+}
+
+int EndlessRun::kills() const {
+  const Store& s = store();
+  return s.getInt(keys::kTotalKilledZombies) + s.getInt(keys::kKilledByBarrel) + s.getInt(keys::kKilledByGrenade);
+}
+
+void EndlessRun::onCreate() {
+  instance = this;
+  focusLossesSeen_ = world().device().focusLosses();
+}
+
+void EndlessRun::onStart() {
+  // A run counts its own kills: what the last mission or run left in the counters goes.
+  store().setInt(keys::kTotalKilledZombies, 0);
+  store().setInt(keys::kKilledByBarrel, 0);
+  store().setInt(keys::kKilledByGrenade, 0);
+  world().time().setRunning(1.0f);
+  world().audio().paused = false;
+  timeSurvived = 0.0f;
+  running = true;
+  showNumber(BestDistance.get(), store().getInt(keys::kEndlessBestDistance), " M");
+}
+
+void EndlessRun::onFrame() {
+  // Leaving the window, or the back key, pauses a run under way, as in a mission.
+  if (const std::uint64_t losses = world().device().focusLosses(); losses != focusLossesSeen_) {
+    focusLossesSeen_ = losses;
+    if (running && !world().time().isHeld(kPauseHold, this)) Pause();
+  }
+  if (running && world().controls().pressedThisFrame(kBackControl)) {
+    const SceneObject* pause = PauseDG.get();
+    if (pause && pause->activeSelf())
+      Resume();
+    else if (!world().time().held())  // under a full-screen ad the key is the ad's
+      Pause();
+  }
+  if (!running) return;
+  timeSurvived += clock().frameTime;
+  showNumber(KillsTxt.get(), kills());
+  showNumber(DistanceTxt.get(), store().getInt(keys::kDistanceCovered), " M");
+  showClock(TimeTxt.get(), static_cast<double>(timeSurvived), kLongestClockSeconds);
+}
+
+void EndlessRun::Pause() {
+  world().time().hold(kPauseHold, this);
+  show(PauseDG, true, "PauseDG");
+  world().audio().paused = true;
+}
+
+void EndlessRun::Resume() {
+  world().time().release(kPauseHold, this);
+  world().time().setRunning(1.0f);
+  world().audio().paused = false;
+  show(PauseDG, false, "PauseDG");
+}
+
+bool EndlessRun::canLeaveFor(std::string_view scene) {
+  if (world().scenes().find(scene)) return true;
+  world().errorOnce(std::string("EndlessRun.scene.") + std::string(scene),
+                    "EndlessRun: scene \"" + std::string(scene) +
+                        "\" is not in the build; staying in the run as it is. Add the scene to the build");
+  return false;
+}
+
+void EndlessRun::Restart() {
+  if (!canLeaveFor(scenes::kEndlessRun)) return;
+  world().time().leaveScene();
+  world().loadScene(scenes::kEndlessRun);
+}
+
+void EndlessRun::MainMenu() {
+  if (!canLeaveFor(scenes::kMainMenu)) return;
+  world().time().leaveScene();
+  world().loadScene(scenes::kMainMenu);
+}
+
+void EndlessRun::RunOver() {
+  if (!running) return;  // a death event heard twice ends the run once
+  running = false;
+  world().time().hold(kEndingHold, this);
+  if (SceneObject* pause = PauseDG.get()) pause->setActive(false);
+
+  const int metres = store().getInt(keys::kDistanceCovered);
+  const int best = store().getInt(keys::kEndlessBestDistance);
+  const bool beaten = metres > best;
+  if (beaten) {
+    store().setInt(keys::kEndlessBestDistance, metres);
+    store().sync();  // a record is a milestone: on disk now, not with the next frame's commit
+  }
+  showNumber(RunKills.get(), kills());
+  showNumber(RunDistance.get(), metres, " M");
+  showClock(RunTime.get(), static_cast<double>(timeSurvived), kLongestClockSeconds);
+  showNumber(BestDistance.get(), beaten ? metres : best, " M");
+  if (SceneObject* label = NewBest.get()) label->setActive(beaten);
+  show(RunOverDG, true, "RunOverDG");
+  ads::requestInterstitial(world());
+}
+
+void EndlessRun::reflect(TypeBuilder<EndlessRun>& t) {
+  t.field("KillsTxt", &EndlessRun::KillsTxt);
+  t.field("DistanceTxt", &EndlessRun::DistanceTxt);
+  t.field("TimeTxt", &EndlessRun::TimeTxt);
+  t.field("PauseDG", &EndlessRun::PauseDG);
+  t.field("RunOverDG", &EndlessRun::RunOverDG);
+  t.field("RunKills", &EndlessRun::RunKills);
+  t.field("RunDistance", &EndlessRun::RunDistance);
+  t.field("RunTime", &EndlessRun::RunTime);
+  t.field("BestDistance", &EndlessRun::BestDistance);
+  t.field("NewBest", &EndlessRun::NewBest);
+  t.field("timeSurvived", &EndlessRun::timeSurvived);
+  t.field("running", &EndlessRun::running);
+  t.op("Pause", &EndlessRun::Pause);
+  t.op("Resume", &EndlessRun::Resume);
+  t.op("Restart", &EndlessRun::Restart);
+  t.op("MainMenu", &EndlessRun::MainMenu);
+  t.op("RunOver", &EndlessRun::RunOver);
+}
+
+}  // namespace dm
