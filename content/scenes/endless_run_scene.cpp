@@ -78,10 +78,11 @@ void bindRestartAndMenu(World& w, const std::string& dialogName, SceneObject& bo
 
 void buildEndlessRunScene(World& w) {
   // The controller and the patch flag come first: the leapfrogging reads the flag as it starts.
+  // The distance is measured before the HUD shows it, in the same frame.
   SceneObject& controller = w.create("EndlessRun");
+  auto& measure = controller.add<CalculateDistance>();
   auto& run = controller.add<EndlessRun>();
   controller.add<GameManager>();
-  auto& measure = controller.add<CalculateDistance>();
 
   SceneObject& sun = w.create("Sun");
   sun.setEulerAngles({-50.0f, 30.0f, 0.0f});

@@ -1,0 +1,165 @@
+// The "EndlessRun" scene as content builds it: ground that never runs out under ten minutes of
+// running, the run's HUD and pause, and the best run kept only when beaten.
+#include <gtest/gtest.h>
+
+#include "content/content.h"
+#include "content/scenes/endless_run_scene.h"
+#include "engine/core/world.h"
+#include "engine/media/ui.h"
+#include "engine/physics/physics_world.h"
+#include "mission/endless_run.h"
+#include "progress/keys.h"
+
+namespace dm::content {
+namespace {
+
+std::unique_ptr<World> quietWorld() {
+  WorldOptions options;
+  options.echoLog = false;
+  return std::make_unique<World>(options);
+}
+
+class EndlessRunScene : public ::testing::Test {
+ protected:
+  std::unique_ptr<World> w = quietWorld();
+  SceneObject* player = nullptr;
+  EndlessRun* run = nullptr;
+
+  void load() {
+    registerContent(*w);
+    ASSERT_TRUE(w->loadSceneNow("EndlessRun"));
+    player = w->find("Player");
+    run = EndlessRun::instance.get();
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(run, nullptr);
+  }
+  void frames(int n, float dt = 1.0f / 60.0f) {
+    for (int i = 0; i < n; ++i) w->step(dt);
+  }
+  const std::string& shown(const char* name) { return w->findAny(name)->get<Text>()->text; }
+  bool visible(const char* name) { return w->findAny(name)->activeInHierarchy(); }
+
+  // What the runner stands on: the first collider straight down from its waist.
+  SceneObject* groundUnder(glm::vec3 at) {
+    RayHit hit;
+    if (!w->subsystem<PhysicsWorld>().raycast(at + glm::vec3(0.0f, 1.0f, 0.0f), {0.0f, -1.0f, 0.0f}, 3.0f, kAllLayers,
+                                              hit))
+      return nullptr;
+    return hit.object;
+  }
+  // Which patch an object belongs to, or null.
+  SceneObject* patchOf(SceneObject* o) {
+    for (; o; o = o->parent())
+      if (o->name() == "Patch_1" || o->name() == "Patch_2") return o;
+    return nullptr;
+  }
+};
+
+TEST_F(EndlessRunScene, TenMinutesOfRunningNeverReachTheGroundsEdge) {
+  load();
+  // A sprint down the crown of the road, faster than any runner, at a coarse frame time so
+  // ten minutes of play stay quick.
+  constexpr float kSpeed = 9.0f;  // metres a second
+  constexpr float kFrame = 0.05f;
+  constexpr int kFrames = static_cast<int>(600.0f / kFrame);
+  const glm::vec3 start = player->position();
+  const SceneObject* patch1 = w->find("Patch_1");
+  const SceneObject* patch2 = w->find("Patch_2");
+  int leaps = 0, worstFrame = -1;
+  float lastPatch1 = patch1->position().x, lastPatch2 = patch2->position().x;
+  for (int i = 0; i < kFrames; ++i) {
+    player->setPosition(player->position() + glm::vec3(kSpeed * kFrame, 0.0f, 0.0f));
+    frames(1, kFrame);
+    // Under the feet, and a stride to either side and ahead, stands one of the two patches.
+    for (glm::vec3 offset : {glm::vec3(0.0f), glm::vec3(0.0f, 0.0f, 1.0f), glm::vec3(0.0f, 0.0f, -1.0f),
+                             glm::vec3(1.5f, 0.0f, 0.0f)}) {
+      if (!patchOf(groundUnder(player->position() + offset)) && worstFrame < 0) worstFrame = i;
+    }
+    leaps += (patch1->position().x != lastPatch1) + (patch2->position().x != lastPatch2);
+    lastPatch1 = patch1->position().x;
+    lastPatch2 = patch2->position().x;
+  }
+  EXPECT_EQ(worstFrame, -1) << "off the ground at " << worstFrame * kFrame << " s";
+  const float ran = player->position().x - start.x;
+  EXPECT_NEAR(ran, 600.0f * kSpeed, 1.0f);
+  // One leap per segment's length run, give or take the two the run began on.
+  EXPECT_NEAR(leaps, static_cast<int>(ran / kEndlessPatchLength), 2);
+  // The patches stay on the line of the run, the second just ahead of the first or behind it.
+  EXPECT_EQ(patch1->position().z, 0.0f);
+  EXPECT_EQ(patch2->position().z, 0.0f);
+  EXPECT_NEAR(std::abs(patch2->position().x - patch1->position().x), kEndlessPatchLength, 1e-2f);
+  const int metres = w->store().getInt(keys::kDistanceCovered);
+  EXPECT_NEAR(metres, ran, 1.0f);
+  EXPECT_EQ(shown("DistanceTxt"), std::to_string(metres) + " M");
+  EXPECT_EQ(shown("TimeTxt"), "10 : 00");
+}
+
+TEST_F(EndlessRunScene, PauseStopsTheClockAndTheRunnersGroundAndResumeGoesOn) {
+  load();
+  frames(120);
+  EXPECT_EQ(shown("TimeTxt"), "00 : 02");
+  w->findAny("PauseButton")->get<Button>()->onClick.invoke();
+  EXPECT_TRUE(visible("PauseDG"));
+  frames(300);
+  EXPECT_EQ(shown("TimeTxt"), "00 : 02");
+  EXPECT_EQ(w->timeScale(), 0.0f);
+  w->findAny("PauseDGResume")->get<Button>()->onClick.invoke();
+  frames(60);
+  EXPECT_FALSE(visible("PauseDG"));
+  EXPECT_EQ(shown("TimeTxt"), "00 : 03");
+}
+
+TEST_F(EndlessRunScene, ADeathShowsTheRunAndKeepsTheBestOnlyWhenBeaten) {
+  struct Case {
+    int storedBest;
+    float ran;  // metres from the start
+    int bestAfter;
+    bool newBest;
+  };
+  const Case cases[] = {
+      {0, 37.5f, 37, true},     // the first run is a record
+      {100, 37.5f, 100, false}, // short of the best
+      {37, 37.5f, 37, false},   // level with it is no record
+      {36, 37.5f, 37, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("best " + std::to_string(c.storedBest));
+    w = quietWorld();
+    w->store().setInt(keys::kEndlessBestDistance, c.storedBest);
+    w->store().setInt(keys::kTotalKilledZombies, 12);  // what a mission left behind
+    load();
+    frames(1);
+    EXPECT_EQ(shown("KillsTxt"), "0");
+    player->setPosition(player->position() + glm::vec3(c.ran, 0.0f, 0.0f));
+    w->store().setInt(keys::kKilledByGrenade, 2);
+    w->store().setInt(keys::kTotalKilledZombies, 5);
+    frames(90);
+    run->RunOver();
+    run->RunOver();  // a second death event ends nothing more
+    frames(30);
+    EXPECT_EQ(w->store().getInt(keys::kEndlessBestDistance), c.bestAfter);
+    EXPECT_TRUE(visible("RunOverDG"));
+    EXPECT_EQ(visible("NewBest"), c.newBest);
+    EXPECT_EQ(shown("RunKills"), "7");
+    EXPECT_EQ(shown("RunDistance"), "37 M");
+    EXPECT_EQ(shown("RunTime"), "00 : 02");  // 91 frames, then the ending holds time
+    EXPECT_EQ(shown("BestDistance"), std::to_string(c.bestAfter) + " M");
+    EXPECT_EQ(w->timeScale(), 0.0f);
+    EXPECT_EQ(w->log().count("Interstitial requested"), 1u);  // at the end only
+  }
+}
+
+TEST_F(EndlessRunScene, RestartBuildsTheRunAfreshWithoutAnAd) {
+  load();
+  frames(60);
+  run->RunOver();
+  w->findAny("RunOverDGRestart")->get<Button>()->onClick.invoke();
+  frames(2);
+  EXPECT_EQ(w->sceneName(), "EndlessRun");
+  EXPECT_FALSE(visible("RunOverDG"));
+  EXPECT_GT(w->timeScale(), 0.0f);
+  EXPECT_EQ(w->log().count("Interstitial requested"), 1u);
+}
+
+}  // namespace
+}  // namespace dm::content
