@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "ambient/perlin.h"
 #include "engine/core/clock.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "engine/math/math.h"
 #include "engine/media/camera.h"
 
 namespace dm {
@@ -29,7 +29,7 @@ void Lightflicker::onStart() {
 void Lightflicker::onFrame() {
   Light* light = mylight.get();
   if (!light) return;
-  const float wave = ambient::perlinNoise(randomintensity, static_cast<float>(clock().gameTime));
+  const float wave = math::perlin(randomintensity, static_cast<float>(clock().gameTime));
   light->intensity = minFlickerIntensity + (maxFlickerIntensity - minFlickerIntensity) * std::clamp(wave, 0.0f, 1.0f);
 }
 

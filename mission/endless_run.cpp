@@ -6,17 +6,11 @@
 #include "engine/media/ui.h"
 #include "frontend/scene_names.h"
 #include "mission/game_play.h"
+#include "mission/play_pause.h"
 #include "mission/text_number.h"
 #include "progress/keys.h"
 
 namespace dm {
-
-namespace {
-// The run's two holds on game time, as a mission has them.
-constexpr std::string_view kPauseHold = "pause";
-constexpr std::string_view kEndingHold = "ending";
-constexpr std::string_view kBackControl = "Back";
-}  // namespace
 
 void EndlessRun::show(const ObjectRef& object, bool shown, const char* field) {
   if (SceneObject* o = object.get()) {
@@ -51,17 +45,7 @@ void EndlessRun::onStart() {
 
 void EndlessRun::onFrame() {
   // Leaving the window, or the back key, pauses a run under way, as in a mission.
-  if (const std::uint64_t losses = world().device().focusLosses(); losses != focusLossesSeen_) {
-    focusLossesSeen_ = losses;
-    if (running && !world().time().isHeld(kPauseHold, this)) Pause();
-  }
-  if (running && world().controls().pressedThisFrame(kBackControl)) {
-    const SceneObject* pause = PauseDG.get();
-    if (pause && pause->activeSelf())
-      Resume();
-    else if (!world().time().held())  // under a full-screen ad the key is the ad's
-      Pause();
-  }
+  play::answerPauseControls(*this, running, PauseDG, focusLossesSeen_);
   if (!running) return;
   timeSurvived += clock().frameTime;
   showNumber(KillsTxt.get(), kills());
@@ -70,34 +54,23 @@ void EndlessRun::onFrame() {
 }
 
 void EndlessRun::Pause() {
-  world().time().hold(kPauseHold, this);
+  play::holdForPause(*this);
   show(PauseDG, true, "PauseDG");
-  world().audio().paused = true;
 }
 
 void EndlessRun::Resume() {
-  world().time().release(kPauseHold, this);
-  world().time().setRunning(1.0f);
-  world().audio().paused = false;
+  play::releasePause(*this);
   show(PauseDG, false, "PauseDG");
 }
 
-bool EndlessRun::canLeaveFor(std::string_view scene) {
-  if (world().scenes().find(scene)) return true;
-  world().errorOnce(std::string("EndlessRun.scene.") + std::string(scene),
-                    "EndlessRun: scene \"" + std::string(scene) +
-                        "\" is not in the build; staying in the run as it is. Add the scene to the build");
-  return false;
-}
-
 void EndlessRun::Restart() {
-  if (!canLeaveFor(scenes::kEndlessRun)) return;
+  if (!play::canLeaveFor(*this, scenes::kEndlessRun, "EndlessRun")) return;
   world().time().leaveScene();
   world().loadScene(scenes::kEndlessRun);
 }
 
 void EndlessRun::MainMenu() {
-  if (!canLeaveFor(scenes::kMainMenu)) return;
+  if (!play::canLeaveFor(*this, scenes::kMainMenu, "EndlessRun")) return;
   world().time().leaveScene();
   world().loadScene(scenes::kMainMenu);
 }
@@ -105,7 +78,7 @@ void EndlessRun::MainMenu() {
 void EndlessRun::RunOver() {
   if (!running) return;  // a death event heard twice ends the run once
   running = false;
-  world().time().hold(kEndingHold, this);
+  world().time().hold(play::kEndingHold, this);
   if (SceneObject* pause = PauseDG.get()) pause->setActive(false);
 
   const int metres = store().getInt(keys::kDistanceCovered);

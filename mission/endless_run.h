@@ -45,7 +45,6 @@ class EndlessRun : public Component {
  private:
   int kills() const;
   void show(const ObjectRef& object, bool shown, const char* field);
-  bool canLeaveFor(std::string_view scene);
   std::uint64_t focusLossesSeen_ = 0;
 };
 

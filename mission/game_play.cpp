@@ -14,6 +14,7 @@
 #include "frontend/scene_names.h"
 #include "mission/mission_info_handler.h"
 #include "mission/objectives.h"
+#include "mission/play_pause.h"
 #include "mission/text_number.h"
 #include "mission/time_manager.h"
 #include "progress/keys.h"
@@ -26,12 +27,7 @@ namespace {
 constexpr std::string_view kDuskSky = "#E28F76";
 constexpr std::string_view kNightSky = "#302EDB";
 
-// The control that pauses.
-constexpr std::string_view kBackControl = "Back";
-
-// The controller's two holds on game time: the pause dialog's, and the one every ending takes.
-constexpr std::string_view kPauseHold = "pause";
-constexpr std::string_view kEndingHold = "ending";
+using play::kEndingHold;
 
 // Completing these missions (the 3rd, 5th, 10th and 15th) also asks the player for a rating.
 constexpr int kRateUsMissions[] = {2, 4, 9, 14};
@@ -126,20 +122,9 @@ void GamePlay::onStart() {
 
 void GamePlay::onFrame() {
   // A player who leaves the window mid-mission comes back to the pause dialog, not to a fight
-  // already under way.
-  if (const std::uint64_t losses = world().device().focusLosses(); losses != focusLossesSeen_) {
-    focusLossesSeen_ = losses;
-    if (timecheck && !world().time().isHeld(kPauseHold, this)) Pause();
-  }
-  // The back key (Escape, the phone's back button) toggles the pause of a running mission. On
-  // the objective panel and behind an ending dialog (timecheck off) it does nothing.
-  if (timecheck && world().controls().pressedThisFrame(kBackControl)) {
-    const SceneObject* pause = PauseDG.get();
-    if (pause && pause->activeSelf())
-      Resume();
-    else if (!world().time().held())  // under a full-screen ad the key is the ad's
-      Pause();
-  }
+  // already under way; the back key (Escape, the phone's back button) toggles the pause. On the
+  // objective panel and behind an ending dialog (timecheck off) neither does anything.
+  play::answerPauseControls(*this, timecheck, PauseDG, focusLossesSeen_);
   const Store& s = store();
   const int kills = s.getInt(keys::kTotalKilledZombies);
   showNumber(ZombieCounter.get(), kills + s.getInt(keys::kKilledByBarrel) + s.getInt(keys::kKilledByGrenade));
@@ -161,27 +146,18 @@ void GamePlay::StartGame() {
 }
 
 void GamePlay::Pause() {
-  world().time().hold(kPauseHold, this);
+  play::holdForPause(*this);
   show(PauseDG, true, "PauseDG");
-  world().audio().paused = true;
 }
 
 void GamePlay::Resume() {
   // Lifts the dialog's own hold only: behind an ending, or under an ad, time stays stopped.
-  world().time().release(kPauseHold, this);
-  world().time().setRunning(1.0f);
-  world().audio().paused = false;
+  play::releasePause(*this);
   show(PauseDG, false, "PauseDG");
 }
 
-bool GamePlay::canLeaveFor(std::string_view scene) {
-  if (world().scenes().find(scene)) return true;
-  // Thawing time before a load that cannot happen would run the mission on behind the dialog.
-  world().errorOnce(std::string("GamePlay.scene.") + std::string(scene),
-                    "GamePlay: scene \"" + std::string(scene) +
-                        "\" is not in the build; staying in the mission as it is. Add the scene to the build");
-  return false;
-}
+// Thawing time before a load that cannot happen would run the mission on behind the dialog.
+bool GamePlay::canLeaveFor(std::string_view scene) { return play::canLeaveFor(*this, scene, "GamePlay"); }
 
 void GamePlay::Restart() {
   if (!canLeaveFor(scenes::kGamePlay)) return;

@@ -10,15 +10,12 @@
 #include "engine/media/camera.h"
 #include "engine/physics/collider.h"
 #include "progress/keys.h"
+#include "tests/support/scene_test.h"
 
 namespace dm::content {
 namespace {
 
-std::unique_ptr<World> quietWorld() {
-  WorldOptions options;
-  options.echoLog = false;
-  return std::make_unique<World>(options);
-}
+using test::quietWorld;
 
 TEST(StreetLamps, EveryMissionsStreetHasFailingLampsWhoseLightsFlickerOutOfStep) {
   for (int mission = 0; mission < keys::kMissionCount; ++mission) {

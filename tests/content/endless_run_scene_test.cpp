@@ -9,15 +9,12 @@
 #include "engine/physics/physics_world.h"
 #include "mission/endless_run.h"
 #include "progress/keys.h"
+#include "tests/support/scene_test.h"
 
 namespace dm::content {
 namespace {
 
-std::unique_ptr<World> quietWorld() {
-  WorldOptions options;
-  options.echoLog = false;
-  return std::make_unique<World>(options);
-}
+using test::quietWorld;
 
 class EndlessRunScene : public ::testing::Test {
  protected:

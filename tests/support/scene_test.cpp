@@ -32,6 +32,12 @@ void SceneTest::seconds(double s) {
   while (world_->clock().realTime < end) world_->step(frameTime_);
 }
 
+std::unique_ptr<World> quietWorld() {
+  WorldOptions options;
+  options.echoLog = false;
+  return std::make_unique<World>(options);
+}
+
 TempDir::TempDir() {
   static std::atomic<int> counter{0};
   path_ = std::filesystem::temp_directory_path() /

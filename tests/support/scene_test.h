@@ -32,6 +32,10 @@ class SceneTest {
   float frameTime_;
 };
 
+// A bare world that keeps its log lines to itself (no echo to standard error): for tests that
+// load the game's own scenes and read the log.
+std::unique_ptr<World> quietWorld();
+
 // A folder under the system's temporary folder, removed when the object goes.
 class TempDir {
  public:
