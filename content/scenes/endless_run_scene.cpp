@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/ads/ad_objects.h"
 #include "content/props/street.h"
 #include "content/templates/ammo_pickup.h"
 #include "content/templates/player.h"
@@ -77,6 +78,9 @@ void bindRestartAndMenu(World& w, const std::string& dialogName, SceneObject& bo
 }  // namespace
 
 void buildEndlessRunScene(World& w) {
+  // The run's end asks for an interstitial.
+  ensureAdObjects(w);
+
   // The controller and the patch flag come first: the leapfrogging reads the flag as it starts.
   // The distance is measured before the HUD shows it, in the same frame.
   SceneObject& controller = w.create("EndlessRun");

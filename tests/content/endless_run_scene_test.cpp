@@ -2,6 +2,8 @@
 // running, the run's HUD and pause, and the best run kept only when beaten.
 #include <gtest/gtest.h>
 
+#include "ads/interstitial.h"
+#include "ads/ad_screen.h"
 #include "content/content.h"
 #include "content/scenes/endless_run_scene.h"
 #include "engine/core/world.h"
@@ -154,7 +156,10 @@ TEST_F(EndlessRunScene, RestartBuildsTheRunAfreshWithoutAnAd) {
   frames(2);
   EXPECT_EQ(w->sceneName(), "EndlessRun");
   EXPECT_FALSE(visible("RunOverDG"));
-  EXPECT_GT(w->timeScale(), 0.0f);
+  // Only the interstitial of the run's end may still hold time; the run's own holds are gone.
+  const bool adUp = w->time().isHeld(ads::kFullScreenAdHold, AdScreen::instance.get());
+  EXPECT_EQ(w->time().holdCount(), adUp ? 1u : 0u);
+  EXPECT_EQ(w->time().running(), 1.0f);
   EXPECT_EQ(w->log().count("Interstitial requested"), 1u);
 }
 

@@ -106,4 +106,27 @@ TEST(FrameAllocation, AWaveChasingThePlayerAllocatesNothingPerFrame) {
   for (const AiAgent* z : zombies) EXPECT_EQ(z->state(), AiState::Chase) << z->object().name();
 }
 
+TEST(FrameAllocation, AnEndlessRunUnderWayAllocatesNothingPerFrame) {
+  test::SceneTest t;
+  World& w = t.world();
+  content::registerContent(w);
+  ASSERT_TRUE(w.loadSceneNow("EndlessRun"));
+  SceneObject* player = w.find("Player");
+  ASSERT_NE(player, nullptr);
+  // A runner's pace down the road, the lamps flickering and the pickups turning meanwhile.
+  const auto run = [&](int frames) {
+    for (int i = 0; i < frames; ++i) {
+      player->setPosition(player->position() + glm::vec3(0.1f, 0.0f, 0.0f));
+      t.frames(1);
+    }
+  };
+  run(60);  // warm up
+  gAllocations = 0;
+  gCounting = true;
+  run(60);
+  gCounting = false;
+  EXPECT_EQ(gAllocations.load(), 0) << "allocations in 60 frames of an endless run";
+  EXPECT_EQ(w.store().getInt("DistanceCovered"), 12);
+}
+
 }  // namespace dm
