@@ -1,5 +1,8 @@
 #include "mission/endless_run.h"
 
+#include <algorithm>
+#include <string>
+
 #include "ads/interstitial.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
@@ -40,7 +43,10 @@ void EndlessRun::onStart() {
   world().audio().paused = false;
   timeSurvived = 0.0f;
   running = true;
-  showNumber(BestDistance.get(), store().getInt(keys::kEndlessBestDistance), " M");
+  if (const int best = store().getInt(keys::kEndlessBestDistance); best < 0) {
+    world().log().error("EndlessRun: \"EndlessBestDistance\" holds " + std::to_string(best) +
+                        ", which is no distance; counting the best as 0 until a run sets it afresh");
+  }
 }
 
 void EndlessRun::onFrame() {
@@ -82,7 +88,7 @@ void EndlessRun::RunOver() {
   if (SceneObject* pause = PauseDG.get()) pause->setActive(false);
 
   const int metres = store().getInt(keys::kDistanceCovered);
-  const int best = store().getInt(keys::kEndlessBestDistance);
+  const int best = std::max(0, store().getInt(keys::kEndlessBestDistance));  // a damaged value counts as 0
   const bool beaten = metres > best;
   if (beaten) {
     store().setInt(keys::kEndlessBestDistance, metres);

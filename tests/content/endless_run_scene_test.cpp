@@ -120,6 +120,7 @@ TEST_F(EndlessRunScene, ADeathShowsTheRunAndKeepsTheBestOnlyWhenBeaten) {
       {100, 37.5f, 100, false}, // short of the best
       {37, 37.5f, 37, false},   // level with it is no record
       {36, 37.5f, 37, true},
+      {-5, 37.5f, 37, true},    // a damaged best counts as none, and is named
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("best " + std::to_string(c.storedBest));
@@ -145,6 +146,7 @@ TEST_F(EndlessRunScene, ADeathShowsTheRunAndKeepsTheBestOnlyWhenBeaten) {
     EXPECT_EQ(shown("BestDistance"), std::to_string(c.bestAfter) + " M");
     EXPECT_EQ(w->timeScale(), 0.0f);
     EXPECT_EQ(w->log().count("Interstitial requested"), 1u);  // at the end only
+    EXPECT_EQ(w->log().count("which is no distance"), c.storedBest < 0 ? 1u : 0u);
   }
 }
 
