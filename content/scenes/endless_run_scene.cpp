@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/ads/ad_objects.h"
+#include "content/props/shapes.h"
 #include "content/props/street.h"
 #include "content/templates/ammo_pickup.h"
 #include "content/templates/player.h"
@@ -15,6 +16,7 @@
 #include "engine/physics/collider.h"
 #include "mission/calculate_distance.h"
 #include "mission/endless.h"
+#include "mission/endless_backstop.h"
 #include "mission/endless_run.h"
 #include "mission/game_manager.h"
 
@@ -41,6 +43,8 @@ constexpr float kStartIn = 10.0f;          // the player starts this far down th
 constexpr glm::vec3 kSensorSize{0.6f, 1.6f, 0.6f};
 constexpr float kSensorY = -0.2f;          // reaches from under the road to the runner's knees
 constexpr float kPickupsAt[] = {28.0f, 52.0f};  // along each segment, on the crown of the road
+constexpr float kBackstopHeight = 4.0f;  // the wall behind the run: too high to climb
+const glm::vec4 kBackstopColour{0.35f, 0.10f, 0.08f, 1.0f};
 // The run's sky: dusk, for a city that has gone quiet.
 const glm::vec4 kSky{226.0f / 255.0f, 143.0f / 255.0f, 118.0f / 255.0f, 1.0f};
 
@@ -99,6 +103,15 @@ void buildEndlessRunScene(World& w) {
   SceneObject& patch2 = buildPatch(w, environment, "Patch_2", kEndlessPatchLength, 6007u);
   SceneObject& trigger1 = buildMarker(w, patch1, "trigger1");
   SceneObject& trigger2 = buildMarker(w, patch2, "trigger2");
+  // Behind the run, a wall that keeps to the rear patch's near end.
+  SceneObject& backstop = w.create("Backstop", &environment);
+  auto& keep = backstop.add<EndlessBackstop>();
+  keep.Patch_1 = &patch1;
+  keep.Patch_2 = &patch2;
+  const float across = props::streetWidth(kRoadWidth) + 2.0f;
+  SceneObject& wall = props::shape(w, "BackstopWall", backstop, ShapeKind::Box, {-0.5f, kBackstopHeight * 0.5f, 0.0f},
+                                   {1.0f, kBackstopHeight, across}, props::material(kBackstopColour, "", false));
+  wall.add<BoxCollider>().size = {1.0f, kBackstopHeight, across};
 
   const glm::vec3 start{kStartIn, 0.0f, 0.0f};
   SceneObject& startPoint = w.create("StartingPosition");

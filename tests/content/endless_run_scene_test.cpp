@@ -64,7 +64,9 @@ TEST_F(EndlessRunScene, TenMinutesOfRunningNeverReachTheGroundsEdge) {
   const glm::vec3 start = player->position();
   const SceneObject* patch1 = w->find("Patch_1");
   const SceneObject* patch2 = w->find("Patch_2");
-  int leaps = 0, worstFrame = -1;
+  const SceneObject* backstop = w->find("Backstop");
+  ASSERT_NE(backstop, nullptr);
+  int leaps = 0, worstFrame = -1, wallAhead = -1;
   float lastPatch1 = patch1->position().x, lastPatch2 = patch2->position().x;
   for (int i = 0; i < kFrames; ++i) {
     player->setPosition(player->position() + glm::vec3(kSpeed * kFrame, 0.0f, 0.0f));
@@ -74,11 +76,18 @@ TEST_F(EndlessRunScene, TenMinutesOfRunningNeverReachTheGroundsEdge) {
                              glm::vec3(1.5f, 0.0f, 0.0f)}) {
       if (!patchOf(groundUnder(player->position() + offset)) && worstFrame < 0) worstFrame = i;
     }
+    // The wall behind the run keeps to the rear patch's near end (a frame after a leap, which
+    // comes after the frame's hooks), never in the runner's way.
+    const float rear = std::min(patch1->position().x, patch2->position().x);
+    const float rearBefore = std::min(lastPatch1, lastPatch2);
+    const float wall = backstop->position().x;
+    if (wallAhead < 0 && ((wall != rear && wall != rearBefore) || wall > player->position().x - 1.0f)) wallAhead = i;
     leaps += (patch1->position().x != lastPatch1) + (patch2->position().x != lastPatch2);
     lastPatch1 = patch1->position().x;
     lastPatch2 = patch2->position().x;
   }
   EXPECT_EQ(worstFrame, -1) << "off the ground at " << worstFrame * kFrame << " s";
+  EXPECT_EQ(wallAhead, -1) << "the wall behind out of place at " << wallAhead * kFrame << " s";
   const float ran = player->position().x - start.x;
   EXPECT_NEAR(ran, 600.0f * kSpeed, 1.0f);
   // One leap per segment's length run, give or take the two the run began on.
