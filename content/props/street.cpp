@@ -63,9 +63,9 @@ struct Look {
   float lampHeight = 6.5f;
   float lampArm = 1.6f;             // reach of the arm over the road
   int lampFailEvery = 3;            // one lamp in this many along a pavement is failing and flickers
-  float lampLightRange = 14.0f;     // metres a failing lamp's light reaches
-  float lampFlickerMin = 0.2f;      // a failing lamp's brightness swings between these
-  float lampFlickerMax = 1.8f;
+  float lampLightRange = 16.0f;     // metres a failing lamp's light reaches
+  float lampFlickerMin = 0.1f;      // a failing lamp's brightness swings between these: from all but out
+  float lampFlickerMax = 3.0f;      // to a surge that lights the road orange under it
   float carPitch = 9.0f;            // parking places along each kerb ...
   float carChance = 0.35f;          // ... and the share of them taken
   float carKerbGap = 0.4f;          // parked cars stand this far from the kerb
