@@ -118,6 +118,8 @@ void buildEndlessRunScene(World& w) {
   startPoint.setPosition(start);
   measure.StartingPosition = &startPoint;
 
+  // The player from its template: what the template grows into (its health, the guns of the
+  // loadout in the store), the run carries too.
   const templates::PlayerParts player = templates::buildPlayer(w);
   player.root.setPositionAndRotation(start, kAlongRun);
   measure.Player = &player.root;
