@@ -14,6 +14,7 @@
 #include "engine/media/camera.h"
 #include "engine/media/ui.h"
 #include "engine/physics/collider.h"
+#include "player/player_health.h"
 #include "mission/calculate_distance.h"
 #include "mission/endless.h"
 #include "mission/endless_backstop.h"
@@ -118,10 +119,11 @@ void buildEndlessRunScene(World& w) {
   startPoint.setPosition(start);
   measure.StartingPosition = &startPoint;
 
-  // The player from its template: what the template grows into (its health, the guns of the
-  // loadout in the store), the run carries too.
+  // The player from its template: what the template grows into (the guns of the loadout in the
+  // store), the run carries too. Its death ends the run.
   const templates::PlayerParts player = templates::buildPlayer(w);
   player.root.setPositionAndRotation(start, kAlongRun);
+  player.health.DeathEvent.bind(run, "RunOver");
   measure.Player = &player.root;
   if (auto* camera = player.camera.get<Camera>()) camera->backgroundColor = kSky;
   w.render().fogColor = kSky;
@@ -180,9 +182,6 @@ void buildEndlessRunScene(World& w) {
   run.NewBest = &record.object();
   bindRestartAndMenu(w, "RunOverDG", over.box, run, -60.0f);
   run.RunOverDG = &over.root;
-
-  // The player's death ends the run: once the player has health, its DeathEvent binds to
-  // EndlessRun.RunOver here (the console's `call EndlessRun RunOver` does the same meanwhile).
 }
 
 }  // namespace dm::content

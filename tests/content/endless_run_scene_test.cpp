@@ -10,6 +10,7 @@
 #include "engine/media/ui.h"
 #include "engine/physics/physics_world.h"
 #include "mission/endless_run.h"
+#include "player/player_health.h"
 #include "progress/keys.h"
 #include "tests/support/scene_test.h"
 
@@ -56,12 +57,14 @@ class EndlessRunScene : public ::testing::Test {
 
 TEST_F(EndlessRunScene, TenMinutesOfRunningNeverReachTheGroundsEdge) {
   load();
-  // A sprint down the crown of the road, faster than any runner, at a coarse frame time so
-  // ten minutes of play stay quick.
-  constexpr float kSpeed = 9.0f;  // metres a second
+  // The player's own legs: forward and the run button held for ten minutes, at a coarse frame
+  // time so ten minutes of play stay quick.
   constexpr float kFrame = 0.05f;
   constexpr int kFrames = static_cast<int>(600.0f / kFrame);
   const glm::vec3 start = player->position();
+  w->controls().setAxis("Vertical", 1.0f);
+  w->controls().hold("Fire2");
+  float lowest = start.y;
   const SceneObject* patch1 = w->find("Patch_1");
   const SceneObject* patch2 = w->find("Patch_2");
   const SceneObject* backstop = w->find("Backstop");
@@ -69,8 +72,8 @@ TEST_F(EndlessRunScene, TenMinutesOfRunningNeverReachTheGroundsEdge) {
   int leaps = 0, worstFrame = -1, wallAhead = -1;
   float lastPatch1 = patch1->position().x, lastPatch2 = patch2->position().x;
   for (int i = 0; i < kFrames; ++i) {
-    player->setPosition(player->position() + glm::vec3(kSpeed * kFrame, 0.0f, 0.0f));
     frames(1, kFrame);
+    lowest = std::min(lowest, player->position().y);
     // Under the feet, and a stride to either side and ahead, stands one of the two patches.
     for (glm::vec3 offset : {glm::vec3(0.0f), glm::vec3(0.0f, 0.0f, 1.0f), glm::vec3(0.0f, 0.0f, -1.0f),
                              glm::vec3(1.5f, 0.0f, 0.0f)}) {
@@ -88,8 +91,10 @@ TEST_F(EndlessRunScene, TenMinutesOfRunningNeverReachTheGroundsEdge) {
   }
   EXPECT_EQ(worstFrame, -1) << "off the ground at " << worstFrame * kFrame << " s";
   EXPECT_EQ(wallAhead, -1) << "the wall behind out of place at " << wallAhead * kFrame << " s";
+  EXPECT_GT(lowest, start.y - 0.1f) << "the player fell";
+  EXPECT_NEAR(player->position().z, start.z, 0.5f);  // straight down the road
   const float ran = player->position().x - start.x;
-  EXPECT_NEAR(ran, 600.0f * kSpeed, 1.0f);
+  EXPECT_GT(ran, 600.0f * 8.0f * 0.95f);  // at a run, about 8 m/s
   // One leap per segment's length run, give or take the two the run began on.
   EXPECT_NEAR(leaps, static_cast<int>(ran / kEndlessPatchLength), 2);
   // The patches stay on the line of the run, the second just ahead of the first or behind it.
@@ -97,7 +102,7 @@ TEST_F(EndlessRunScene, TenMinutesOfRunningNeverReachTheGroundsEdge) {
   EXPECT_EQ(patch2->position().z, 0.0f);
   EXPECT_NEAR(std::abs(patch2->position().x - patch1->position().x), kEndlessPatchLength, 1e-2f);
   const int metres = w->store().getInt(keys::kDistanceCovered);
-  EXPECT_NEAR(metres, ran, 1.0f);
+  EXPECT_NEAR(metres, ran, 1.5f);  // measured before the legs took this frame's stride
   EXPECT_EQ(shown("DistanceTxt"), std::to_string(metres) + " M");
   EXPECT_EQ(shown("TimeTxt"), "10 : 00");
 }
@@ -143,8 +148,10 @@ TEST_F(EndlessRunScene, ADeathShowsTheRunAndKeepsTheBestOnlyWhenBeaten) {
     w->store().setInt(keys::kKilledByGrenade, 2);
     w->store().setInt(keys::kTotalKilledZombies, 5);
     frames(90);
-    run->RunOver();
-    run->RunOver();  // a second death event ends nothing more
+    // The player dies; blows after death raise its death event again, which ends nothing more.
+    auto* health = player->get<VerdelAIPlayerHealth>();
+    ASSERT_NE(health, nullptr);
+    for (int blow = 0; blow < 3; ++blow) health->DamagePlayer(1500);
     frames(30);
     EXPECT_EQ(w->store().getInt(keys::kEndlessBestDistance), c.bestAfter);
     EXPECT_TRUE(visible("RunOverDG"));
