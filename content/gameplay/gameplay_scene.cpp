@@ -63,8 +63,6 @@ constexpr float kBottomRow = -66.0f;
 constexpr float kRouteEndPast = 4.0f;   // the end trigger sits this far past the required distance
 constexpr float kRouteEndDepth = 3.0f;
 constexpr float kLadderHutAlong = 24.0f;  // the ladder hut's near end, metres down the route
-// --- The pain flash: red over everything, its opacity the player controller's to fade --------
-const glm::vec4 kPainRed{0.75f, 0.0f, 0.0f, 0.0f};
 
 void bindRestartAndMenu(World& w, const std::string& dialogName, SceneObject& box, GamePlay& game, float y) {
   button(w, dialogName + "Restart", box, "RESTART", {0.5f, 1.0f}, {-130.0f, y}).onClick.bind(game, "Restart");
@@ -229,13 +227,7 @@ void buildGamePlayScene(World& w, const MissionTable& table) {
   blood.setActive(false);
   game.bloodTexture = &blood;
 
-  SceneObject& pain = w.create("painflashtexture", &canvas);
-  stretch(pain);
-  auto& painPicture = pain.add<RawImage>();
-  painPicture.texture = "white";
-  painPicture.color = kPainRed;
-  painPicture.raycastTarget = false;
-  player.controller.painflashtexture = &painPicture;
+  templates::buildPainFlash(w, canvas, player.controller);
 
   SceneObject& hud = w.create("HUD", &canvas);
   stretch(hud);

@@ -149,6 +149,7 @@ void buildEndlessRunScene(World& w) {
   // --- UI ------------------------------------------------------------------------------------
   SceneObject& canvas = w.create("Canvas");
   canvas.add<Canvas>();
+  templates::buildPainFlash(w, canvas, player.controller);
   SceneObject& hud = w.create("HUD", &canvas);
   stretch(hud);
   const glm::vec2 topLeft{0.0f, 0.0f}, topRight{1.0f, 0.0f}, top{0.5f, 0.0f};

@@ -1,6 +1,7 @@
 #include "content/templates/player.h"
 
 #include "content/templates/dead_player.h"
+#include "content/ui/ui_kit.h"
 
 #include "engine/core/scene_object.h"
 #include "engine/core/templates.h"
@@ -9,6 +10,7 @@
 #include "engine/media/animation.h"
 #include "engine/media/audio_source.h"
 #include "engine/media/camera.h"
+#include "engine/media/ui.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
@@ -45,6 +47,8 @@ constexpr float kStoppingDistance = 0.5f;  // the auto-walk counts this close as
 constexpr float kFieldOfView = 65.0f;
 constexpr float kWeaponFieldOfView = 32.0f;
 constexpr float kWeaponNearClip = 0.02f;  // the held gun sits right under the eye
+// --- The pain flash: red over everything, its opacity the player controller's to fade --------
+const glm::vec4 kPainRed{0.75f, 0.0f, 0.0f, 0.0f};
 AudioSource& source(World& w, const char* name, SceneObject& parent) {
   return w.create(name, &parent).add<AudioSource>();
 }
@@ -146,6 +150,16 @@ PlayerParts buildPlayer(World& w) {
   auto& health = player.add<VerdelAIPlayerHealth>();
 
   return {player, camera, weaponRoot, controller, health};
+}
+
+void buildPainFlash(World& w, SceneObject& canvas, playercontroller& controller) {
+  SceneObject& pain = w.create("painflashtexture", &canvas);
+  ui::stretch(pain);
+  auto& picture = pain.add<RawImage>();
+  picture.texture = "white";
+  picture.color = kPainRed;
+  picture.raycastTarget = false;
+  controller.painflashtexture = &picture;
 }
 
 void definePlayer(Templates& templates) {

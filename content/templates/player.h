@@ -32,4 +32,8 @@ struct PlayerParts {
 PlayerParts buildPlayer(World& world);
 void definePlayer(Templates& templates);
 
+// The pain flash over the whole of `canvas` that the player's controller fades with its hit
+// points ("painflashtexture": red, clear until the player is hurt; presses pass through it).
+void buildPainFlash(World& world, SceneObject& canvas, playercontroller& controller);
+
 }  // namespace dm::content::templates
