@@ -72,7 +72,7 @@ using Scenes = std::vector<std::string>;
 
 TEST_F(FrontEnd, TheCatalogueOpensOnTheSplashWithTheMainMenuAtOne) {
   const Scenes want = {"Splash", "MainMenu", "PrivacyPolicy", "LevelSelection", "WeaponSelection", "GamePlay",
-                       "Inventory"};
+                       "Inventory", "EndlessRun"};
   ASSERT_EQ(w->scenes().count(), static_cast<int>(want.size()));
   for (int i = 0; i < w->scenes().count(); ++i) EXPECT_EQ(w->scenes().at(i)->name, want[i]);
 }
