@@ -1,6 +1,7 @@
 #include "engine/desktop/settings.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <initializer_list>
 #include <sstream>
@@ -13,37 +14,38 @@
 namespace dm::desktop {
 
 namespace {
+std::string shown(double v) { return (std::ostringstream() << v).str(); }
+
+// Reads one value. Numbers are checked as the file wrote them, before they are narrowed to the
+// setting's type, so a width of 4294967616 is refused rather than wrapped to 320; nan and inf
+// are never a volume or a sensitivity.
 template <class T>
 void read(const toml::table& t, std::string_view section, std::string_view key, T& value, T lo, T hi,
           std::vector<std::string>& problems) {
   const toml::node* node = t.at_path(std::string(section) + "." + std::string(key)).node();
   if (!node) return;
-  std::optional<T> v;
-  // Only true or false is a yes/no: `vsync = 3` is a mistake, not "on".
+  const std::string name = std::string(section) + "." + std::string(key);
+  const std::string fallback = "; using " + shown(static_cast<double>(value));
+  const auto refuse = [&](const std::string& why) { problems.push_back(name + why + fallback); };
   if constexpr (std::is_same_v<T, bool>) {
-    if (node->is_boolean()) v = node->value<bool>();
-  }
-  else if constexpr (std::is_integral_v<T>) {
-    if (auto i = node->value<std::int64_t>()) v = static_cast<T>(*i);
+    // Only true or false is a yes/no: `vsync = 3` is a mistake, not "on".
+    if (!node->is_boolean()) return refuse(" has the wrong type");
+    value = *node->value<bool>();
+  } else if constexpr (std::is_integral_v<T>) {
+    const auto i = node->value<std::int64_t>();
+    if (!i) return refuse(" has the wrong type");
+    if (*i < lo || *i > hi)
+      return refuse(" = " + std::to_string(*i) + " is outside " + std::to_string(lo) + ".." + std::to_string(hi));
+    value = static_cast<T>(*i);
   } else {
-    if (auto d = node->value<double>()) v = static_cast<T>(*d);
+    const auto d = node->value<double>();
+    if (!d) return refuse(" has the wrong type");
+    if (!std::isfinite(*d)) return refuse(" = " + shown(*d) + " is not a finite number");
+    if (*d < lo || *d > hi) return refuse(" = " + shown(*d) + " is outside " + shown(lo) + ".." + shown(hi));
+    value = static_cast<T>(*d);
   }
-  if (!v) {
-    problems.push_back(std::string(section) + "." + std::string(key) + " has the wrong type; using " +
-                       (std::ostringstream() << value).str());
-    return;
-  }
-  if constexpr (!std::is_same_v<T, bool>) {
-    if (*v < lo || *v > hi) {
-      problems.push_back(std::string(section) + "." + std::string(key) + " = " +
-                         (std::ostringstream() << *v).str() + " is outside " +
-                         (std::ostringstream() << lo).str() + ".." + (std::ostringstream() << hi).str() +
-                         "; using " + (std::ostringstream() << value).str());
-      return;
-    }
-  }
-  value = *v;
 }
+
 // The keys each section knows; anything else in the file is a typo or an old setting.
 struct Section {
   std::string_view name;
@@ -209,6 +211,16 @@ Settings loadSettings(const std::filesystem::path& dataDir, Log& log, bool* unre
   if (unreadable) *unreadable = false;
   if (dataDir.empty()) return s;
   const auto file = dataDir / "settings.toml";
+  std::error_code statusError;
+  const auto status = std::filesystem::status(file, statusError);
+  // A folder (or a pipe) by that name opens "fine" and reads as nothing, or blocks: say so, and
+  // never save over it.
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    log.error("settings: " + file.string() +
+              " is not a file; using the defaults (remove or rename it so settings can be kept)");
+    if (unreadable) *unreadable = true;
+    return s;
+  }
   std::ifstream in(file);
   if (!in) {
     std::error_code ec;

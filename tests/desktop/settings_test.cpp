@@ -73,6 +73,17 @@ TEST(Settings, ABrokenFileGivesDefaultsAnErrorWithItsLineAndIsLeftAlone) {
   EXPECT_EQ(kept, broken) << "the player's file must not be overwritten";
 }
 
+TEST(Settings, ASettingsFileThatIsAFolderGivesDefaultsAndAnError) {
+  test::TempDir dir;
+  test::SceneTest scene;
+  std::filesystem::create_directory(dir.path() / "settings.toml");
+  bool unreadable = false;
+  EXPECT_EQ(loadSettings(dir.path(), scene.world().log(), &unreadable), Settings{});
+  EXPECT_TRUE(unreadable) << "nothing may be saved over it";
+  EXPECT_EQ(scene.world().log().count("settings.toml is not a file; using the defaults"), 1u) << logged(scene.world());
+  EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "settings.toml"));
+}
+
 TEST(Settings, BadValuesFallBackOneByOne) {
   struct Case {
     const char* text;
@@ -83,6 +94,15 @@ TEST(Settings, BadValuesFallBackOneByOne) {
       {"[window]\nwidth = \"wide\"\n", "window.width has the wrong type"},
       {"[window]\nfps_cap = -5\n", "window.fps_cap"},
       {"[mouse]\nsensitivity = 0\n", "mouse.sensitivity"},
+      // Checked on the whole number as written, not after narrowing to the setting's type.
+      {"[window]\nwidth = 4294967616\n", "window.width = 4294967616 is outside 320..16384"},
+      {"[window]\nheight = -4294966576\n", "window.height = -4294966576 is outside"},
+      {"[window]\nfps_cap = 4294967297\n", "window.fps_cap = 4294967297 is outside 0..1000"},
+      {"[audio]\nmaster_volume = 1e300\n", "audio.master_volume = 1e+300 is outside"},
+      // Not-a-number compares false against both ends, so it needs its own refusal.
+      {"[audio]\nmaster_volume = nan\n", "audio.master_volume = nan is not a finite number; using 1"},
+      {"[mouse]\nsensitivity = nan\n", "mouse.sensitivity = nan is not a finite number"},
+      {"[mouse]\nsensitivity = -inf\n", "mouse.sensitivity = -inf is not a finite number"},
       {"[touch]\ncontrols = \"sometimes\"\n", "touch.controls"},
       {"[window]\ngraphics = \"vulkan\"\n", "window.graphics must be \"gl33\" or \"gles30\""},
       {"[window]\ngraphics = 30\n", "window.graphics must be"},
