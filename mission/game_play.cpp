@@ -39,6 +39,13 @@ int hexDigit(char c) {
   return -1;
 }
 
+// Hit-zone kills and blast kills together, as the HUD shows them and the judgement counts
+// them; stored counters near the int limit stop there instead of wrapping negative.
+int allKills(const Store& s) {
+  return keys::saturatingSum(keys::saturatingSum(s.getInt(keys::kTotalKilledZombies), s.getInt(keys::kKilledByBarrel)),
+                             s.getInt(keys::kKilledByGrenade));
+}
+
 }  // namespace
 
 bool parseHtmlColour(std::string_view text, glm::vec4& out) {
@@ -110,7 +117,7 @@ void GamePlay::onStart() {
   store().setInt(keys::kTotalKilledZombies, 0);
   store().setInt(keys::kKilledByGrenade, 0);
   store().setInt(keys::kKilledByBarrel, 0);
-  showNumber(Cash.get(), store().getInt(keys::kCash));
+  showNumber(Cash.get(), keys::readInRange(world(), keys::kCash, keys::kCashRange));
   show(ObjectiveDG, true, "ObjectiveDG");
   audios = object().get<AudioSource>();
 
@@ -127,7 +134,7 @@ void GamePlay::onFrame() {
   play::answerPauseControls(*this, timecheck, PauseDG, focusLossesSeen_);
   const Store& s = store();
   const int kills = s.getInt(keys::kTotalKilledZombies);
-  showNumber(ZombieCounter.get(), kills + s.getInt(keys::kKilledByBarrel) + s.getInt(keys::kKilledByGrenade));
+  showNumber(ZombieCounter.get(), allKills(s));
   showNumber(TotalKilledZombies.get(), kills);
   showNumber(DistanceCoveredTxt.get(), s.getInt(keys::kDistanceCovered));
 }
@@ -225,7 +232,7 @@ void GamePlay::LevelCompleted() {
   timecheck = false;
   stopIdlePrompt();
   const int m = SelectedLevels;
-  const int u = store().getInt(keys::kUnlockedLevel);
+  const int u = keys::readInRange(world(), keys::kUnlockedLevel, keys::kUnlockedLevelRange);
   if (u > keys::kLastMission - 1) {
     show(LevelCompleteDG, true, "LevelCompleteDG");
     if (m == u) show(GameCompleteDG, true, "GameCompleteDG");
@@ -282,8 +289,7 @@ void GamePlay::UpdateTimer(float secs) {
 
 void GamePlay::CheckLevel() {
   Store& s = store();
-  s.setInt(keys::kTotalKilledZombies, s.getInt(keys::kTotalKilledZombies) + s.getInt(keys::kKilledByBarrel) +
-                                          s.getInt(keys::kKilledByGrenade));
+  s.setInt(keys::kTotalKilledZombies, allKills(s));
   const int m = SelectedLevels;
   const mission::Objective* rule = mission::objectiveFor(m);
   if (!rule) return;
@@ -301,7 +307,7 @@ void GamePlay::CheckLevel() {
   auto payBonus = [&] {
     show(SideMissionStar, true, "SideMissionStar");
     if (MissionInfoHandler* info = MissionInfoHandler::instance.get())
-      keys::addInt(s, keys::kCash, info->BonusReward);
+      keys::addInRange(world(), keys::kCash, info->BonusReward, keys::kCashRange);
     else
       world().errorOnce("GamePlay.MissionInfoHandler",
                         "GamePlay: no MissionInfoHandler in the scene; the three-star bonus pays nothing");

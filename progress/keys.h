@@ -3,11 +3,13 @@
 // built by one function each.
 #pragma once
 
+#include <climits>
 #include <string>
 #include <string_view>
 
 namespace dm {
 class Store;
+class World;
 }
 
 namespace dm::keys {
@@ -84,8 +86,32 @@ std::string gun(int n);
 // The kill counter of a gun is its object's name in the scene, unchanged.
 inline std::string_view gunKills(std::string_view gunObjectName) { return gunObjectName; }
 
-// Read-modify-write of an integer key within one step (cash, unlocks, blast counters).
-// Returns the new value.
+// Two counts added without wrapping: a sum past the int range stops at its end, so a huge
+// stored counter never turns a kill total or a wallet negative.
+constexpr int saturatingSum(int a, int b) {
+  const long long sum = static_cast<long long>(a) + b;
+  return sum > INT_MAX ? INT_MAX : (sum < INT_MIN ? INT_MIN : static_cast<int>(sum));
+}
+
+// Read-modify-write of an integer key within one step (cash, unlocks, blast counters),
+// saturating at the ends of the int range. Returns the new value.
 int addInt(Store& store, std::string_view key, int delta);
+
+// The values a bounded key can hold in play. A stored value outside (a damaged or hand-edited
+// store) is read as the nearest value inside.
+struct Range {
+  int lo;
+  int hi;
+  constexpr int clamp(int v) const { return v < lo ? lo : (v > hi ? hi : v); }
+};
+inline constexpr Range kCashRange{0, INT_MAX};               // purchases check the price first
+inline constexpr Range kUnlockedLevelRange{0, kLastMission};  // mission 0 is always open
+
+// Reads `key` within `range`. A value outside is logged once per key for the run, naming the
+// value and what is used instead; the store keeps the value until the game writes the key.
+int readInRange(World& world, std::string_view key, Range range);
+// Read-modify-write of a bounded key ("Cash" + a reward): the value read in range, the sum
+// kept in range. Returns the new value.
+int addInRange(World& world, std::string_view key, int delta, Range range);
 
 }  // namespace dm::keys

@@ -33,6 +33,22 @@ TEST(KeyFamilies, ReadModifyWriteStartsFromZeroForAnAbsentKey) {
   EXPECT_EQ(store.getInt("Cash"), 600);
 }
 
+TEST(KeyFamilies, ReadModifyWriteStopsAtTheEndsOfTheIntRange) {
+  struct Case {
+    int stored;
+    int delta;
+    int after;
+  };
+  const Case cases[] = {{INT_MAX, 1, INT_MAX},        {INT_MAX - 5, 100, INT_MAX}, {INT_MIN, -1, INT_MIN},
+                        {INT_MIN, INT_MIN, INT_MIN}, {INT_MAX, INT_MIN, -1},     {-3, 5, 2}};
+  for (const Case& c : cases) {
+    Store store;
+    store.setInt(kKilledByBarrel, c.stored);
+    EXPECT_EQ(addInt(store, kKilledByBarrel, c.delta), c.after) << c.stored << " + " << c.delta;
+    EXPECT_EQ(store.getInt(kKilledByBarrel), c.after);
+  }
+}
+
 TEST(SelectedMission, AValueOutsideTheCampaignPlaysTheNearestMission) {
   const std::pair<int, int> cases[] = {{0, 0}, {7, 7}, {17, 17}, {18, 17}, {1000000, 17}, {-1, 0}, {INT_MIN, 0}};
   for (auto [stored, played] : cases) EXPECT_EQ(playableMission(stored), played) << stored;
