@@ -1,5 +1,7 @@
 #include "mission/calculate_distance.h"
 
+#include <climits>
+
 #include <glm/geometric.hpp>
 
 #include "engine/core/scene_object.h"
@@ -21,7 +23,9 @@ void CalculateDistance::onFrame() {
     return;
   }
   distance = glm::distance(start->position(), player->position());
-  const int whole = static_cast<int>(distance);  // truncated toward zero
+  // Truncated toward zero. A distance past the int range (or not a number, after a physics
+  // blow-up) cannot be converted as it stands: it stops at the limit, or counts as none.
+  const int whole = !(distance >= 0.0f) ? 0 : (distance >= 2147483648.0f ? INT_MAX : static_cast<int>(distance));
   showNumber(DistanceText.get(), whole, " M ");
   store().setInt(keys::kDistanceCovered, whole);
 }

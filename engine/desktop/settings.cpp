@@ -8,6 +8,7 @@
 
 #include <toml++/toml.h>
 
+#include "engine/core/toml_number.h"
 #include "engine/desktop/input_map.h"
 #include "engine/log/log.h"
 
@@ -32,10 +33,12 @@ void read(const toml::table& t, std::string_view section, std::string_view key, 
     if (!node->is_boolean()) return refuse(" has the wrong type");
     value = *node->value<bool>();
   } else if constexpr (std::is_integral_v<T>) {
-    const auto i = node->value<std::int64_t>();
+    const std::string range = std::to_string(lo) + ".." + std::to_string(hi);
+    const auto i = wholeNumber(*node);
+    if (!i && node->is_floating_point())
+      return refuse(" = " + shown(*node->value<double>()) + " is not a whole number in " + range);
     if (!i) return refuse(" has the wrong type");
-    if (*i < lo || *i > hi)
-      return refuse(" = " + std::to_string(*i) + " is outside " + std::to_string(lo) + ".." + std::to_string(hi));
+    if (*i < lo || *i > hi) return refuse(" = " + std::to_string(*i) + " is outside " + range);
     value = static_cast<T>(*i);
   } else {
     const auto d = node->value<double>();

@@ -98,6 +98,8 @@ TEST(Settings, BadValuesFallBackOneByOne) {
       {"[window]\nwidth = 4294967616\n", "window.width = 4294967616 is outside 320..16384"},
       {"[window]\nheight = -4294966576\n", "window.height = -4294966576 is outside"},
       {"[window]\nfps_cap = 4294967297\n", "window.fps_cap = 4294967297 is outside 0..1000"},
+      {"[window]\nwidth = -429496e79\n", "window.width = -4.29496e+84 is not a whole number in 320..16384"},
+      {"[window]\nheight = 720.5\n", "window.height = 720.5 is not a whole number"},
       {"[audio]\nmaster_volume = 1e300\n", "audio.master_volume = 1e+300 is outside"},
       // Not-a-number compares false against both ends, so it needs its own refusal.
       {"[audio]\nmaster_volume = nan\n", "audio.master_volume = nan is not a finite number; using 1"},
@@ -144,8 +146,8 @@ TEST(Settings, BadValuesFallBackOneByOne) {
   // The good values around a bad one are kept.
   Settings s;
   std::vector<std::string> problems;
-  parseSettings("[window]\nwidth = 1000\nheight = 10\n", s, problems);
-  EXPECT_EQ(s.width, 1000);
+  parseSettings("[window]\nwidth = 1000.0\nheight = 10\n", s, problems);
+  EXPECT_EQ(s.width, 1000);  // a whole number written as a float is still that number
   EXPECT_EQ(s.height, Settings{}.height);
 }
 

@@ -1,4 +1,7 @@
 // The distance measure, the idle prompt and the auto-walk.
+#include <climits>
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "engine/media/audio_source.h"
@@ -36,6 +39,11 @@ TEST(CalculateDistance, PublishesWholeMetresFromTheStartAsTheCrowFlies) {
       {{5.0f, 0.0f, -32.8f}, 37},  // 37.8 m down the street
       {{5.0f, 0.0f, -25.0f}, 30},  // walking back lowers it
       {{35.0f, 0.0f, 5.0f}, 30},   // round the start at the same distance: unchanged
+      // Thrown past what the counter holds (a physics blow-up, a console "place"): it stops at
+      // the limit, and a position that is no number counts as no distance.
+      {{5.0f, 0.0f, -3e9f}, INT_MAX},
+      {{1e30f, 0.0f, 5.0f}, INT_MAX},  // the squared distance overflows to infinity
+      {{std::nanf(""), 0.0f, 5.0f}, 0},
       {{5.0f, 0.0f, 5.9f}, 0},     // behind the start counts as distance too
   };
   for (auto [where, metres] : walk) {
