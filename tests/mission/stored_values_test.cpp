@@ -12,7 +12,7 @@
 namespace dm::test {
 namespace {
 
-enum class Ending { None, Judged, Completed };
+enum class Ending { Judged, Completed };
 
 struct StoredCase {
   const char* name;
@@ -61,13 +61,17 @@ TEST(StoredValues, AreReadWithinTheirRangeAndNeverWrap) {
     s.frames(1);
     EXPECT_EQ(s.text("ZombieCounter"), c.hudAll);
     EXPECT_EQ(s.text("Cash"), c.hudCash);
-    if (c.ending == Ending::Judged) s.game->CheckLevel();
-    if (c.ending == Ending::Completed) s.game->LevelCompleted();
-    if (c.ending != Ending::None) s.game->LevelCompleted();  // a second ending reads the same values again
+    if (c.ending == Ending::Judged)
+      s.game->CheckLevel();
+    else
+      s.game->LevelCompleted();
+    s.game->LevelCompleted();  // a second ending reads the same values again, and says nothing new
     for (auto [key, value] : c.after) EXPECT_EQ(s.store().getInt(key), value) << key;
     EXPECT_EQ(s.shown("GameCompleteDG"), c.gameComplete);
     EXPECT_EQ(s.logged("store: \""), c.complaint ? 1u : 0u);
-    if (c.complaint) EXPECT_EQ(s.logged(c.complaint), 1u);
+    if (c.complaint) {
+      EXPECT_EQ(s.logged(c.complaint), 1u);
+    }
   }
 }
 
