@@ -105,7 +105,8 @@ TEST(MissionTable, BadEntriesAreReportedAndReplacedBySoundValues) {
        [&](const MissionTable& t) { EXPECT_EQ(t.missions[0].start, first.start); }},
       {"a reward as text", shippedWith("bonus_reward = 200", "bonus_reward = \"lots\""), "bonus_reward must be",
        [&](const MissionTable& t) { EXPECT_EQ(t.missions[0].bonusReward, first.bonusReward); }},
-      {"a reward past any integer", shippedWith("bonus_reward = 200", "bonus_reward = 1e80"), "bonus_reward must be",
+      {"a reward past any integer", shippedWith("bonus_reward = 200", "bonus_reward = 1e80"),
+       "bonus_reward = 1e+80 must be a whole number",
        [&](const MissionTable& t) { EXPECT_EQ(t.missions[0].bonusReward, first.bonusReward); }},
       {"missing missions", "[settings]\nstore_page = \"https://s.example/?id=\"\n", "lists 0 [[mission]] entries",
        [](const MissionTable& t) {
