@@ -12,6 +12,10 @@
 
 namespace dm {
 
+int wholeMetres(float metres) {
+  return !(metres >= 0.0f) ? 0 : (metres >= 2147483648.0f ? INT_MAX : static_cast<int>(metres));
+}
+
 void CalculateDistance::onStart() { store().setInt(keys::kDistanceCovered, 0); }
 
 void CalculateDistance::onFrame() {
@@ -23,9 +27,7 @@ void CalculateDistance::onFrame() {
     return;
   }
   distance = glm::distance(start->position(), player->position());
-  // Truncated toward zero. A distance past the int range (or not a number, after a physics
-  // blow-up) cannot be converted as it stands: it stops at the limit, or counts as none.
-  const int whole = !(distance >= 0.0f) ? 0 : (distance >= 2147483648.0f ? INT_MAX : static_cast<int>(distance));
+  const int whole = wholeMetres(distance);
   showNumber(DistanceText.get(), whole, " M ");
   store().setInt(keys::kDistanceCovered, whole);
 }

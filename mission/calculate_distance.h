@@ -10,6 +10,11 @@ namespace dm {
 
 class Text;
 
+// Whole metres of a distance, truncated toward zero. A distance past the int range (or not a
+// number, after a physics blow-up) cannot be converted as it stands: it stops at the limit, or
+// counts as none.
+int wholeMetres(float metres);
+
 class CalculateDistance : public Component {
   DM_COMPONENT(CalculateDistance)
  public:

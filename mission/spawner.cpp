@@ -81,7 +81,7 @@ void Spawner::spawnOne() {
       toldNoPoint_ = true;
       const CalculateDistance* measure = _calculatedist.get();
       world().log().warning("Spawner \"" + object().name() + "\": no spawn point lies farther from the start than the player's " +
-                            std::to_string(static_cast<int>(measure ? measure->distance : 0.0f)) +
+                            std::to_string(wholeMetres(measure ? measure->distance : 0.0f)) +
                             " m; spawns wait until one does (place spawn points beyond the route's end)");
     }
     spawncall = true;
