@@ -8,6 +8,7 @@
 
 #include "engine/console/words.h"
 #include "engine/core/world.h"
+#include "engine/media/paintable_picture.h"
 #include "engine/media/ui.h"
 #include "engine/media/ui_layout.h"
 #include "engine/physics/collider.h"
@@ -77,6 +78,12 @@ std::uint64_t stateHash(World& world) {
     for (float v : {p.x, p.y, p.z, q.w, q.x, q.y, q.z, s.x, s.y, s.z}) h.real(v);
     if (const Text* t = o.get<Text>()) h.text(t->text);
   });
+  // Painted pictures by their digest (blood holes prove themselves in replays).
+  if (const PaintablePictures* pictures = world.findSubsystem<PaintablePictures>())
+    for (const PaintablePictures::Entry& e : pictures->entries()) {
+      h.text(e.name);
+      h.number(static_cast<std::int64_t>(e.picture->digest()));
+    }
   for (const Store::Entry& e : world.store().entries()) {
     h.text(e.key);
     if (e.isString)

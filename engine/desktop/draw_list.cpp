@@ -49,6 +49,7 @@ void DrawList::build(const std::vector<MeshRenderer*>& renderers, unsigned culli
     if (key.mesh < 0) continue;
     key.texture = resources.textureId(r->material.texture);
     key.detail = resources.textureId(r->material.detailTexture);
+    key.detailMultiply = r->material.detailMultiply;
     key.unlit = r->material.unlit;
     key.transparent = r->material.transparent || r->material.color.a < 0.999f;
 

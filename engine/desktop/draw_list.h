@@ -39,6 +39,7 @@ struct BatchKey {
   int mesh = 0;
   int texture = 0;  // 0: plain white
   int detail = 0;   // 0: none
+  bool detailMultiply = false;
   bool unlit = false;
   bool transparent = false;
   bool operator==(const BatchKey&) const = default;

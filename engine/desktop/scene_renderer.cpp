@@ -8,6 +8,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/small_sort.h"
+#include "engine/media/paintable_picture.h"
 #include "engine/core/world.h"
 #include "engine/desktop/gl_api.h"
 #include "engine/desktop/shader.h"
@@ -62,6 +63,7 @@ in vec4 vColor;
 in float vTiling;
 uniform sampler2D uTexture;
 uniform sampler2D uDetail;
+uniform int uDetailMultiply;
 uniform int uUnlit;
 uniform vec3 uAmbient;
 uniform int uDirectionalCount;
@@ -85,7 +87,10 @@ void main() {
   }
   vec4 base = texture(uTexture, uv) * vColor;
   vec4 detail = texture(uDetail, vUv);
-  base.rgb = mix(base.rgb, detail.rgb, detail.a);
+  if (uDetailMultiply == 1)
+    base.rgb *= detail.rgb * 2.0;
+  else
+    base.rgb = mix(base.rgb, detail.rgb, detail.a);
   vec3 rgb = base.rgb;
   if (uUnlit == 0) {
     vec3 n = normalize(vNormal);
@@ -127,7 +132,7 @@ void main() { fragColor = vColor; }
 
 struct MeshUniforms {
   int viewProj, texture, detail, unlit, ambient, dirCount, dirDirection, dirColor, pointCount,
-      pointPosition, pointColor, eye, fog, fogColor, fogRange;
+      pointPosition, pointColor, eye, fog, fogColor, fogRange, detailMultiply;
 };
 MeshUniforms meshUniforms{};
 int effectViewProj = -1;
@@ -164,7 +169,7 @@ bool SceneRenderer::init(std::string& error) {
   meshUniforms = {u("uViewProj"), u("uTexture"), u("uDetail"), u("uUnlit"), u("uAmbient"),
                   u("uDirectionalCount"), u("uDirDirection"), u("uDirColor"), u("uPointCount"),
                   u("uPointPosition"), u("uPointColor"), u("uEye"), u("uFog"), u("uFogColor"),
-                  u("uFogRange")};
+                  u("uFogRange"), u("uDetailMultiply")};
   effectViewProj = gl::GetUniformLocation(effectProgram_, "uViewProj");
 
   instanceBuffer_.create();
@@ -342,6 +347,7 @@ void SceneRenderer::draw(World& world, int width, int height) {
     if (!warnedNoCamera_) log_.warning("the scene has no active camera: nothing to draw");
     warnedNoCamera_ = true;
   }
+  textures_.syncPaintable(world.findSubsystem<PaintablePictures>());
   renderers_.clear();
   world.findComponents<MeshRenderer>(renderers_);
   lines_.clear();
@@ -420,6 +426,7 @@ void SceneRenderer::drawCamera(World& world, const Camera& camera, float aspect)
       gl::ActiveTexture(GL_TEXTURE1);
       gl::BindTexture(GL_TEXTURE_2D, b.key.detail ? textures_.glTexture(b.key.detail) : textures_.clearTexture());
       gl::Uniform1i(meshUniforms.unlit, b.key.unlit ? 1 : 0);
+      gl::Uniform1i(meshUniforms.detailMultiply, b.key.detailMultiply ? 1 : 0);
       gl::BindVertexArray(mesh.vao);
       gl::BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.id());
       pointInstanceAttributes(first);

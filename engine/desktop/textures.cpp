@@ -7,6 +7,7 @@
 
 #include "engine/desktop/gl_api.h"
 #include "engine/log/log.h"
+#include "engine/media/paintable_picture.h"
 
 namespace dm::desktop {
 
@@ -288,6 +289,8 @@ bool TextureCache::loadFile(std::string_view name, Picture& out) {
 
 int TextureCache::id(std::string_view name) {
   if (name.empty()) return 0;
+  for (const Paintable& p : paintable_)
+    if (p.live && p.name == name) return p.id;
   if (auto it = ids_.find(name); it != ids_.end()) return it->second;
   Picture p;
   int id = kMissing;
@@ -301,6 +304,79 @@ int TextureCache::id(std::string_view name) {
   }
   ids_.emplace(std::string(name), id);
   return id;
+}
+
+void TextureCache::syncPaintable(PaintablePictures* pictures) {
+  lastPaintBytes_ = 0;
+  for (Paintable& slot : paintable_) {
+    const auto held = slot.picture.lock();
+    const bool still = held && pictures && pictures->find(slot.name) == held.get();
+    if (slot.live && !still) slot.live = false;  // removed or replaced: the slot is free again
+  }
+  if (!pictures) return;
+  for (const PaintablePictures::Entry& e : pictures->entries()) {
+    Paintable* slot = nullptr;
+    for (Paintable& p : paintable_)
+      if (p.live && p.name == e.name) slot = &p;
+    if (!slot) {
+      for (Paintable& p : paintable_)
+        if (!p.live && !slot) slot = &p;
+      if (!slot) {
+        paintable_.push_back({});
+        slot = &paintable_.back();
+        unsigned tex = 0;
+        gl::GenTextures(1, &tex);
+        slot->id = static_cast<int>(textures_.size());
+        textures_.push_back({tex, 1, 1});
+      }
+      slot->name = e.name;
+      slot->picture = e.picture;
+      slot->live = true;
+      Entry& t = textures_[static_cast<std::size_t>(slot->id)];
+      t.width = e.picture->width();
+      t.height = e.picture->height();
+      uploadWhole(t.gl, *e.picture);
+    } else if (e.picture->changes().whole) {
+      uploadWhole(textures_[static_cast<std::size_t>(slot->id)].gl, *e.picture);
+    } else if (e.picture->changes().count > 0) {
+      uploadChanges(textures_[static_cast<std::size_t>(slot->id)].gl, *e.picture);
+    }
+    e.picture->clearChanges();
+  }
+}
+
+void TextureCache::uploadWhole(unsigned tex, const PaintablePicture& p) {
+  gl::BindTexture(GL_TEXTURE_2D, tex);
+  gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  for (int level = 0; level < p.levels(); ++level) {
+    gl::TexImage2D(GL_TEXTURE_2D, level, GL_RGB8, p.levelWidth(level), p.levelHeight(level), 0, GL_RGB,
+                   GL_UNSIGNED_BYTE, p.pixels(level).data());
+    lastPaintBytes_ += p.pixels(level).size();
+  }
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+void TextureCache::uploadChanges(unsigned tex, const PaintablePicture& p) {
+  gl::BindTexture(GL_TEXTURE_2D, tex);
+  gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  const PaintablePicture::Changes& c = p.changes();
+  for (std::size_t i = 0; i < c.count; ++i)
+    for (int level = 0; level < p.levels(); ++level) {
+      // Each level's rectangle straight out of the level's pixels: the row length and the
+      // skips pick it out, so nothing is copied on the way.
+      const PixelRect r = mipRect(c.rects[i], level, p.width(), p.height());
+      gl::PixelStorei(GL_UNPACK_ROW_LENGTH, p.levelWidth(level));
+      gl::PixelStorei(GL_UNPACK_SKIP_PIXELS, r.x);
+      gl::PixelStorei(GL_UNPACK_SKIP_ROWS, r.y);
+      gl::TexSubImage2D(GL_TEXTURE_2D, level, r.x, r.y, r.w, r.h, GL_RGB, GL_UNSIGNED_BYTE, p.pixels(level).data());
+      lastPaintBytes_ += static_cast<std::size_t>(r.w) * r.h * PaintablePicture::kChannels;
+    }
+  gl::PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  gl::PixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+  gl::PixelStorei(GL_UNPACK_SKIP_ROWS, 0);
 }
 
 unsigned TextureCache::glTexture(int id) const {

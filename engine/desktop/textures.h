@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -14,6 +15,8 @@
 
 namespace dm {
 class Log;
+class PaintablePicture;
+class PaintablePictures;
 }
 
 namespace dm::desktop {
@@ -47,6 +50,13 @@ class TextureCache {
   // Size in pixels of a texture (for images that keep their aspect).
   void size(int id, int& width, int& height) const;
 
+  // Brings the GL copies of the world's paintable pictures up to date: a new or reloaded one
+  // is sent whole with its chain, a painted one only its changed rectangles at every level.
+  // Their names then resolve through id() like any picture. Null: the world has none.
+  void syncPaintable(PaintablePictures* pictures);
+  // Bytes handed to GL by the last sync (what the stamp's upload costs).
+  std::size_t lastPaintUploadBytes() const { return lastPaintBytes_; }
+
  private:
   struct Entry {
     unsigned gl = 0;
@@ -60,7 +70,18 @@ class TextureCache {
     using is_transparent = void;
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
+  struct Paintable {
+    std::string name;
+    std::weak_ptr<PaintablePicture> picture;
+    int id = 0;
+    bool live = false;
+  };
+  void uploadWhole(unsigned tex, const PaintablePicture& p);
+  void uploadChanges(unsigned tex, const PaintablePicture& p);
+
   Log& log_;
+  std::vector<Paintable> paintable_;
+  std::size_t lastPaintBytes_ = 0;
   std::vector<std::filesystem::path> folders_;
   std::unordered_map<std::string, int, Hash, std::equal_to<>> ids_;
   std::vector<Entry> textures_;

@@ -21,6 +21,9 @@ struct Material {
   glm::vec4 color{1.0f};
   std::string texture;        // a picture name; empty: plain colour
   std::string detailTexture;  // painted over the base (blood holes)
+  // The detail multiplies the base twice over instead of covering it by its alpha: mid grey
+  // leaves the base as it is, darker stains it (a paintable blood picture has no alpha).
+  bool detailMultiply = false;
   bool unlit = false;
   bool transparent = false;
 };
