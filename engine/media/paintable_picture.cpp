@@ -31,13 +31,28 @@ void addRect(std::array<PixelRect, PaintablePicture::kMaxDirty>& list, std::size
   count = 1;
 }
 
-// FNV-1a over bytes.
+// Folds bytes into the digest, eight at a time in four independent lanes (a multiply and a
+// shift a word), fast enough to run over every patch painted.
 void fold(std::uint64_t& h, const void* data, std::size_t size) {
   const auto* p = static_cast<const std::uint8_t*>(data);
-  for (std::size_t i = 0; i < size; ++i) {
-    h ^= p[i];
-    h *= 0x100000001b3ull;
+  constexpr std::uint64_t kMul = 0xff51afd7ed558ccdull;
+  std::uint64_t lane[4] = {h, h ^ 0x9e3779b97f4a7c15ull, h + 0xc2b2ae3d27d4eb4full, ~h};
+  std::size_t i = 0;
+  for (; i + 32 <= size; i += 32)
+    for (int k = 0; k < 4; ++k) {
+      std::uint64_t w;
+      std::memcpy(&w, p + i + 8 * k, 8);
+      lane[k] = (lane[k] ^ w) * kMul;
+      lane[k] ^= lane[k] >> 29;
+    }
+  std::uint64_t tail = size;
+  for (; i < size; ++i) tail = (tail << 8 | tail >> 56) ^ p[i];
+  std::uint64_t out = tail;
+  for (std::uint64_t l : lane) {
+    out = (out ^ l) * kMul;
+    out ^= out >> 32;
   }
+  h = out;
 }
 
 }  // namespace
@@ -105,21 +120,19 @@ void PaintablePicture::markDirty(const PixelRect& r) {
 }
 
 void PaintablePicture::downsample(int level, const PixelRect& r) {
-  const std::vector<std::uint8_t>& src = levels_[static_cast<std::size_t>(level - 1)];
-  std::vector<std::uint8_t>& dst = levels_[static_cast<std::size_t>(level)];
+  const std::uint8_t* src = levels_[static_cast<std::size_t>(level - 1)].data();
+  std::uint8_t* dst = levels_[static_cast<std::size_t>(level)].data();
   const int sw = levelWidth(level - 1), sh = levelHeight(level - 1), dw = levelWidth(level);
+  // A level of width (or height) 1 under one of 1 takes the same source column (row) twice.
+  const std::size_t dx = sw > 1 ? kChannels : 0;
+  const std::size_t dy = sh > 1 ? static_cast<std::size_t>(sw) * kChannels : 0;
+  const int step = sw > 1 ? 2 : 1;
   for (int y = r.y; y < r.y + r.h; ++y) {
-    const int y0 = std::min(2 * y, sh - 1), y1 = std::min(2 * y + 1, sh - 1);
-    for (int x = r.x; x < r.x + r.w; ++x) {
-      const int x0 = std::min(2 * x, sw - 1), x1 = std::min(2 * x + 1, sw - 1);
-      const std::uint8_t* a = &src[(static_cast<std::size_t>(y0) * sw + x0) * kChannels];
-      const std::uint8_t* b = &src[(static_cast<std::size_t>(y0) * sw + x1) * kChannels];
-      const std::uint8_t* c = &src[(static_cast<std::size_t>(y1) * sw + x0) * kChannels];
-      const std::uint8_t* d = &src[(static_cast<std::size_t>(y1) * sw + x1) * kChannels];
-      std::uint8_t* o = &dst[(static_cast<std::size_t>(y) * dw + x) * kChannels];
+    const std::uint8_t* a = src + (static_cast<std::size_t>(sh > 1 ? 2 * y : y) * sw + static_cast<std::size_t>(r.x) * step) * kChannels;
+    std::uint8_t* o = dst + (static_cast<std::size_t>(y) * dw + r.x) * kChannels;
+    for (int x = 0; x < r.w; ++x, a += step * kChannels, o += kChannels)
       for (int ch = 0; ch < kChannels; ++ch)
-        o[ch] = static_cast<std::uint8_t>((a[ch] + b[ch] + c[ch] + d[ch] + 2) / 4);
-    }
+        o[ch] = static_cast<std::uint8_t>((a[ch] + a[dx + ch] + a[dy + ch] + a[dy + dx + ch] + 2) >> 2);
   }
 }
 

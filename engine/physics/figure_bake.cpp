@@ -1,5 +1,7 @@
 #include "engine/physics/figure_bake.h"
 
+#include <cmath>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/scene_object.h"
@@ -44,6 +46,39 @@ std::size_t bakeFigure(const SceneObject& figure, TriangleMesh& out) {
   const glm::mat4 frame = glm::translate(glm::mat4(1.0f), figure.position()) * glm::mat4_cast(figure.rotation());
   bakeInto(figure, glm::inverse(frame), out);
   return out.indices.size() / 3;
+}
+
+bool raycastMesh(const TriangleMesh& mesh, const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                 MeshRayHit& out) {
+  bool hit = false;
+  float best = maxDistance;
+  const bool uvs = mesh.textureCoords.size() == mesh.vertices.size();
+  for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+    const std::uint32_t i0 = mesh.indices[t], i1 = mesh.indices[t + 1], i2 = mesh.indices[t + 2];
+    if (i0 >= mesh.vertices.size() || i1 >= mesh.vertices.size() || i2 >= mesh.vertices.size()) continue;
+    const glm::vec3 &a = mesh.vertices[i0], &b = mesh.vertices[i1], &c = mesh.vertices[i2];
+    const glm::vec3 e1 = b - a, e2 = c - a;
+    const glm::vec3 p = glm::cross(direction, e2);
+    const float det = glm::dot(e1, p);
+    if (std::abs(det) < 1e-12f) continue;  // edge on to the ray
+    const float inv = 1.0f / det;
+    const glm::vec3 s = origin - a;
+    const float u = glm::dot(s, p) * inv;
+    if (u < 0.0f || u > 1.0f) continue;
+    const glm::vec3 q = glm::cross(s, e1);
+    const float v = glm::dot(direction, q) * inv;
+    if (v < 0.0f || u + v > 1.0f) continue;
+    const float d = glm::dot(e2, q) * inv;
+    if (d < 0.0f || d > best) continue;
+    best = d;
+    hit = true;
+    out.distance = d;
+    out.triangle = static_cast<int>(t / 3);
+    out.textureCoord = uvs ? (1.0f - u - v) * mesh.textureCoords[i0] + u * mesh.textureCoords[i1] +
+                                 v * mesh.textureCoords[i2]
+                           : glm::vec2(0.0f);
+  }
+  return hit;
 }
 
 }  // namespace dm

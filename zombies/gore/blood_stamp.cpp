@@ -28,17 +28,33 @@ glm::ivec2 stampOrigin(glm::vec2 uv) {
 }
 
 void blendStampPixel(const std::uint8_t* s, std::uint8_t* t) {
-  const float grey = 0.299f * t[0] + 0.587f * t[1] + 0.114f * t[2];
-  if (grey < static_cast<float>(s[3])) t[0] = t[1] = t[2] = s[3];
+  // Grey in thousandths, exactly: 0.299 r + 0.587 g + 0.114 b below the alpha.
+  const int grey1000 = 299 * t[0] + 587 * t[1] + 114 * t[2];
+  if (grey1000 < 1000 * s[3]) t[0] = t[1] = t[2] = s[3];
   // The texture has no alpha of its own, so the stamp's alpha multiplies nothing further.
-  for (int c = 0; c < 3; ++c) t[c] = static_cast<std::uint8_t>((t[c] * s[c] + 127) / 255);
+  for (int c = 0; c < 3; ++c) {
+    // t × s / 255, rounded to the nearest, without the division.
+    const unsigned x = static_cast<unsigned>(t[c]) * s[c] + 128u;
+    t[c] = static_cast<std::uint8_t>((x + (x >> 8)) >> 8);
+  }
 }
 
 void paintStamp(PaintablePicture& picture, const Stamp& stamp, glm::vec2 uv, StampPatch& work) {
   const glm::ivec2 o = stampOrigin(uv);
   const PixelRect r{o.x, o.y, kStampSize, kStampSize};
   if (!picture.read(r, work.data())) return;
-  for (int i = 0; i < kStampSize * kStampSize; ++i) blendStampPixel(&stamp[i * 4], &work[i * 3]);
+  // The rule of blendStampPixel over the patch, written out so the compiler can keep it in
+  // registers and vectors.
+  const std::uint8_t* __restrict s = stamp.data();
+  std::uint8_t* __restrict t = work.data();
+  for (int i = 0; i < kStampSize * kStampSize; ++i, s += 4, t += 3) {
+    const unsigned alpha = s[3];
+    const bool lift = 299u * t[0] + 587u * t[1] + 114u * t[2] < 1000u * alpha;
+    for (int c = 0; c < 3; ++c) {
+      const unsigned x = (lift ? alpha : t[c]) * s[c] + 128u;
+      t[c] = static_cast<std::uint8_t>((x + (x >> 8)) >> 8);
+    }
+  }
   picture.write(r, work.data());
 }
 

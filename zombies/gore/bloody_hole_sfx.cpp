@@ -6,7 +6,6 @@
 #include "engine/media/animation.h"
 #include "engine/media/renderer.h"
 #include "engine/physics/figure_bake.h"
-#include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "zombies/gore/blood_effects.h"
 
@@ -29,7 +28,6 @@ void BloodyHoleSFX::onStart() { setUp(); }
 void BloodyHoleSFX::setUp() {
   spurt_ = object().get<BloodySpurtSFX>();
   sound_ = object().get<BloodySoundSFX>();
-  mask_ = layerBit(layerNamed("noCollision"));
 
   // One blood texture per zombie, named after it so logs and the state hash tell them apart.
   bloodTexture = "blood " + object().name() + " " + std::to_string(object().sequence());
@@ -78,31 +76,26 @@ int BloodyHoleSFX::pickStamp() {
 }
 
 void BloodyHoleSFX::paintHole(SceneObject& skin, const glm::vec3& pos, const glm::vec3& dir) {
-  SceneObject* proxy = fakeObject.get();
-  MeshCollider* collider = proxy ? proxy->get<MeshCollider>() : nullptr;
-  if (!collider) {
-    if (!warnedNoProxy_)
-      world().log().error(object().name() + ": fakeObject must carry a MeshCollider on the layer \"noCollision\"; "
-                          "no blood holes are painted.");
-    warnedNoProxy_ = true;
-    return;
-  }
+  // The skin as it stands now, in its own axes; the proxy stands where it does.
   bakeFigure(skin, bake_);
-  proxy->setPositionAndRotation(skin.position(), skin.rotation());
-  collider->setMesh(bake_);
-  PhysicsWorld& physics = world().subsystem<PhysicsWorld>();
-  if (stampsReady_ && physics.raycast(pos - kEntryBack * dir, dir, kEntryLength, mask_, entry_)) {
-    const Stamp& stamp = stamps_[static_cast<std::size_t>(pickStamp())];
-    if (isDoubleSided && physics.raycast(pos + kExitAhead * dir, -dir, kExitLength, mask_, exit_)) {
-      paintStamp(*picture_, stamp, exit_.textureCoord, work_);
-      ++holesPainted;
-      ++exitHoles;
-    }
-    paintStamp(*picture_, stamp, entry_.textureCoord, work_);
+  const glm::vec3 at = skin.position();
+  const glm::quat turn = skin.rotation();
+  if (SceneObject* proxy = fakeObject.get()) proxy->setPositionAndRotation(at, turn);
+  if (!stampsReady_) return;
+  // The two rays go against the baked triangles themselves: what the proxy's collider would
+  // answer, without rebuilding its tree for every hole.
+  const glm::quat back = glm::inverse(turn);
+  const glm::vec3 localDir = back * dir;
+  if (!raycastMesh(bake_, back * (pos - kEntryBack * dir - at), localDir, kEntryLength, entry_)) return;
+  const Stamp& stamp = stamps_[static_cast<std::size_t>(pickStamp())];
+  if (isDoubleSided && raycastMesh(bake_, back * (pos + kExitAhead * dir - at), -localDir, kExitLength, exit_)) {
+    paintStamp(*picture_, stamp, exit_.textureCoord, work_);
     ++holesPainted;
-    picture_->updateMips();
+    ++exitHoles;
   }
-  collider->clearMesh();
+  paintStamp(*picture_, stamp, entry_.textureCoord, work_);
+  ++holesPainted;
+  picture_->updateMips();
 }
 
 void BloodyHoleSFX::ImpactHandler(const glm::vec3& pos, const glm::vec3& dir, const glm::vec3& normal,

@@ -15,7 +15,7 @@
 #include "engine/core/component_type.h"
 #include "engine/core/ref.h"
 #include "engine/physics/collider.h"
-#include "engine/physics/physics_types.h"
+#include "engine/physics/figure_bake.h"
 #include "zombies/gore/blood_stamp.h"
 
 namespace dm {
@@ -27,8 +27,8 @@ class BloodyHoleSFX : public Component {
   DM_COMPONENT(BloodyHoleSFX)
  public:
   bool isDoubleSided = true;  // also paint the hole where the shot comes out
-  // The proxy the posed skin is baked into for the rays: a mesh collider (and a rigid body) on
-  // the layer "noCollision".
+  // The proxy that stands where the struck skin does while its holes are found (a rigid body
+  // on the layer "noCollision"; kept kinematic when the body falls).
   ObjectRef fakeObject;
   std::shared_ptr<const PixelImage> tspurt;   // stamp atlas: four 32 x 32 stamps, RGBA
   std::shared_ptr<const PixelImage> grayTex;  // the blood texture's first pixels: 1024 x 1024 RGB
@@ -63,10 +63,8 @@ class BloodyHoleSFX : public Component {
   bool stampsReady_ = false;
   StampPatch work_{};
   TriangleMesh bake_;
-  RayHit entry_, exit_;
-  LayerMask mask_ = 0;
+  MeshRayHit entry_, exit_;
   int lastStamp_ = 0;
-  bool warnedNoProxy_ = false;
 };
 
 }  // namespace dm
