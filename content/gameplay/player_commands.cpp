@@ -12,6 +12,9 @@
 #include "packages/weaponkit/camera_look.h"
 #include "packages/weaponkit/look_at.h"
 #include "packages/weaponkit/player_turn.h"
+#include "engine/physics/physics_world.h"
+#include "zombies/gore/base_handler.h"
+#include "zombies/gore/gore_report.h"
 
 namespace dm::content {
 
@@ -52,6 +55,31 @@ void registerPlayerCommands(Console& console) {
     char line[96];
     std::snprintf(line, sizeof line, "lookat: yaw %.1f pitch %.1f%s\n", r.yaw, r.pitch, r.clamped ? ", clamped" : "");
     out << line;
+    return ConsoleResult{};
+  });
+  // A shot from the player's eye at the middle of an object: what it strikes first is told, and
+  // a gore region struck takes the impact (its holes, skins and pieces).
+  console.addCommand("shoot", "shoot OBJECT", [&w](const std::vector<std::string>& a, std::ostream& out) {
+    if (a.size() != 1) return ConsoleResult{false, "usage: shoot OBJECT"};
+    SceneObject* target = w.findAny(a[0]);
+    if (!target) target = w.findPath(a[0]);
+    if (!target) return ConsoleResult{false, "shoot: no object named \"" + a[0] + "\""};
+    const Camera* eye = w.findComponent<Camera>();
+    if (!eye) return ConsoleResult{false, "shoot: the scene has no camera to shoot from"};
+    const glm::vec3 from = eye->object().position();
+    const glm::vec3 dir = aimPoint(*target) - from;
+    // Past the player's own body and what only the gore rig's rays see.
+    const LayerMask mask = kAllLayers & ~layerBit(layerNamed("noCollision")) & ~layerBit(layerNamed("Player")) &
+                           ~layerBit(layerNamed("Weapon"));
+    RayHit hit;
+    if (!w.subsystem<PhysicsWorld>().raycast(from, dir, 200.0f, mask, hit)) {
+      out << "shoot: nothing struck\n";
+      return ConsoleResult{};
+    }
+    const BaseHandler* region = reportGoreImpact(hit, dir);
+    out << "shoot: " << (hit.object->parent() ? hit.object->parent()->name() + "/" : "") << hit.object->name();
+    if (region) out << " health " << region->health;
+    out << "\n";
     return ConsoleResult{};
   });
 }

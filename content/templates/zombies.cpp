@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "content/tables/table_reader.h"
+#include "content/templates/gore_rig.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/templates.h"
 #include "engine/core/world.h"
@@ -329,6 +330,7 @@ SceneObject& buildZombie(World& w, const ZombieKindRow& row) {
   blood.color = {0.45f, 0.02f, 0.02f, 1.0f};
   particles.setActive(false);
   script.DeathParticles = &particles;
+  addGoreRig(w, root);
   return root;
 }
 
@@ -336,6 +338,7 @@ void defineZombies(Templates& templates, const ZombieKindTable& table) {
   for (const ZombieKindRow& row : table.kinds)
     templates.define(row.name, [row](World& w) -> SceneObject& { return buildZombie(w, row); });
   definePopups(templates);
+  defineGoreEffects(templates);
 }
 
 }  // namespace dm::content::templates
