@@ -3,7 +3,8 @@
 // a full rebuild of the 1024² picture's mip chain (what re-sending the whole texture and chain
 // needs); baking a posed figure of ten regions and a mesh of 1,000 triangles; and a frame with
 // a shotgun volley of eight pellets into one zombie. Ends with the line
-// "blood hole: A us, full rebuild: B us, upload: N bytes".
+// "blood hole: A us, full rebuild: B us, upload: N bytes" (a shot in and out of the torso: two
+// holes), after a line for the entry hole alone.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -149,6 +150,21 @@ void BM_BloodHole(benchmark::State& state) {
 }
 BENCHMARK(BM_BloodHole)->Unit(benchmark::kMicrosecond);
 
+// The same with the exit hole left off: one stamp and its patch's chain.
+void BM_BloodHoleOneSided(benchmark::State& state) {
+  Figure& f = figure();
+  f.painter->isDoubleSided = false;
+  int i = 0;
+  for (auto _ : state) {
+    f.painter->picture()->clearChanges();
+    shootTorso(i++);
+    benchmark::DoNotOptimize(f.painter->picture()->pendingUploadBytes());
+  }
+  state.counters["upload_bytes"] = static_cast<double>(f.painter->picture()->pendingUploadBytes());
+  f.painter->isDoubleSided = true;
+}
+BENCHMARK(BM_BloodHoleOneSided)->Unit(benchmark::kMicrosecond);
+
 void BM_FullMipRebuild(benchmark::State& state) {
   dm::PaintablePicture& p = *figure().painter->picture();
   for (auto _ : state) {
@@ -213,6 +229,16 @@ int main(int argc, char** argv) {
     upload = p.pendingUploadBytes();
   });
   const double rebuild = averageMicros(50, [&](int) { p.rebuildAllMips(); });
+  f.painter->isDoubleSided = false;
+  std::size_t oneUpload = 0;
+  const double one = averageMicros(2000, [&](int i) {
+    p.clearChanges();
+    shootTorso(i);
+    oneUpload = p.pendingUploadBytes();
+  });
+  f.painter->isDoubleSided = true;
+  std::printf("entry hole alone: %.1f us, upload: %zu bytes\n", one, oneUpload);
+  // The line below is a shot's whole impact: its entry and exit holes.
   std::printf("blood hole: %.1f us, full rebuild: %.1f us, upload: %zu bytes\n", hole, rebuild, upload);
   return 0;
 }

@@ -41,6 +41,7 @@
 #include "player/player_controller.h"
 #include "player/player_health.h"
 #include "progress/keys.h"
+#include "zombies/gore/show_blood.h"
 
 namespace dm::content {
 
@@ -224,6 +225,7 @@ void buildGamePlayScene(World& w, const MissionTable& table) {
   auto& bloodPicture = blood.add<RawImage>();
   bloodPicture.texture = "blood_overlay";
   bloodPicture.raycastTarget = false;  // the fight goes on under it: taps and the touch controls pass
+  blood.add<ShowBlood>();  // each blow shows it for a moment
   blood.setActive(false);
   game.bloodTexture = &blood;
 
