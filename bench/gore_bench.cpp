@@ -68,22 +68,26 @@ struct Figure {
   dm::BloodyHoleSFX* painter = nullptr;
   dm::BodyHandler* torso = nullptr;
 
-  Figure() {
+  // `effects`: the spurt spawns its effects (they live their two seconds); without, a hole's
+  // cost is the hole's alone.
+  explicit Figure(bool effects = false) {
     dm::WorldOptions o;
     o.echoLog = false;
     world = std::make_unique<dm::World>(o);
     world->templates().define("hit", [](dm::World& w) -> dm::SceneObject& { return w.create("hit"); });
-    build();
+    build(effects);
     world->step(1.0f / 60.0f);
   }
 
-  void build() {
+  void build(bool effects) {
     dm::World::Batch batch(*world);
     root = &world->create("Zombie");
     painter = &root->add<dm::BloodyHoleSFX>();
     auto& spurt = root->add<dm::BloodySpurtSFX>();
-    spurt.bulletImpacts = {"hit", "hit"};
-    spurt.spurtImpacts = {"hit", "hit"};
+    if (effects) {
+      spurt.bulletImpacts = {"hit", "hit"};
+      spurt.spurtImpacts = {"hit", "hit"};
+    }
     auto atlas = std::make_shared<dm::PixelImage>();
     atlas->width = atlas->height = 64;
     atlas->pixels.assign(64 * 64 * 4, 160);
@@ -133,9 +137,9 @@ Figure& figure() {
 }
 
 // A shot straight into the torso's front, spread a little each time.
-void shootTorso(int i) {
+void shootTorso(int i, Figure& f = figure()) {
   const float x = -0.15f + 0.03f * static_cast<float>(i % 10), y = 1.1f + 0.04f * static_cast<float>(i % 9);
-  figure().torso->ImpactHandler({x, y, 0.125f}, {0, 0, -1}, {0, 0, 1}, false);
+  f.torso->ImpactHandler({x, y, 0.125f}, {0, 0, -1}, {0, 0, 1}, false);
 }
 
 void BM_BloodHole(benchmark::State& state) {
@@ -195,10 +199,10 @@ BENCHMARK(BM_Bake1000Triangles)->Unit(benchmark::kMicrosecond);
 
 // A shotgun volley: eight pellets into the torso, then the frame they land in.
 void BM_ShotgunVolleyFrame(benchmark::State& state) {
-  Figure& f = figure();
+  Figure f(true);
   int i = 0;
   for (auto _ : state) {
-    for (int pellet = 0; pellet < 8; ++pellet) shootTorso(i++);
+    for (int pellet = 0; pellet < 8; ++pellet) shootTorso(i++, f);
     f.world->step(1.0f / 60.0f);
   }
 }

@@ -16,6 +16,7 @@
 #include "engine/desktop/desktop.h"
 #include "engine/desktop/touch_overlay.h"
 #include "engine/media/camera.h"
+#include "engine/media/paintable_picture.h"
 #include "engine/media/renderer.h"
 #include "engine/media/ui.h"
 #include "engine/media/ui_layout.h"
@@ -191,6 +192,41 @@ TEST_P(ScreenshotTest, WeaponCameraDrawsOverTheWorldWithoutClearingIt) {
   const Picture p = render(2);
   EXPECT_TRUE(near(p.at(160, 2), kSkyBlue)) << "the overlay camera cleared the sky";
   EXPECT_TRUE(near(p.at(160, 90), {1.0f, 0.0f, 1.0f, 1.0f}, 4)) << "the held weapon is not drawn";
+}
+
+TEST_P(ScreenshotTest, APaintedPictureShowsItsNewRectangleOverTheSkin) {
+  World& w = scene().world();
+  w.render().fog = false;
+  w.create("Main Camera").add<Camera>().backgroundColor = kSkyBlue;
+  // A mid-grey skin under a blood picture that starts mid grey: doubled, it leaves the grey.
+  PaintablePicture& blood = *w.subsystem<PaintablePictures>().add("blood test", 1024, 1024);
+  const std::vector<std::uint8_t> grey(1024 * 1024 * 3, 128);
+  blood.load(grey.data(), grey.size());
+  SceneObject& skin = w.create("Skin");
+  skin.setPosition({0.0f, 0.0f, -2.0f});
+  auto& r = skin.add<MeshRenderer>();
+  auto quad = std::make_shared<Mesh>();
+  quad->positions = {{-1.2f, -1.2f, 0}, {1.2f, -1.2f, 0}, {1.2f, 1.2f, 0}, {-1.2f, 1.2f, 0}};
+  quad->normals.assign(4, {0, 0, 1});
+  quad->uvs = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  quad->indices = {0, 1, 2, 0, 2, 3};
+  r.shape = ShapeKind::Mesh;
+  r.mesh = quad;
+  r.material.color = {0.5f, 0.5f, 0.5f, 1.0f};
+  r.material.unlit = true;
+  r.material.detailTexture = "blood test";
+  r.material.detailMultiply = true;
+  // After the first frames have the whole picture, a black rectangle over the left part is
+  // all that goes up again.
+  const std::vector<std::uint8_t> black(384 * 768 * 3, 0);
+  const Picture p = renderWindow(w, GetParam(), dir.path() / "shot.png", 4, 320, 180, false, [&](int frame) {
+    if (frame != 2) return;
+    blood.write({64, 128, 384, 768}, black.data());
+    blood.updateMips();
+    EXPECT_FALSE(blood.changes().whole);
+  });
+  EXPECT_TRUE(near(p.at(113, 90), {0.0f, 0.0f, 0.0f, 1.0f}, 6)) << "the painted rectangle is not shown";
+  EXPECT_TRUE(near(p.at(207, 90), {0.5f, 0.5f, 0.5f, 1.0f}, 6)) << "the rest of the skin changed";
 }
 
 TEST_P(ScreenshotTest, UiImageAnchoredToTheCornerFollowsTheWindowShape) {
