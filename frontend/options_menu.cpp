@@ -61,9 +61,13 @@ std::string keyLabel(const std::string& key) {
 
 }  // namespace
 
-bool optionIsSwitch(const std::string& option) { return switchNamed(option) != nullptr; }
+// Gore has three settings: each press of its button goes on to the next.
+constexpr const char* kGore = "gore";
+
+bool optionIsSwitch(const std::string& option) { return option == kGore || switchNamed(option) != nullptr; }
 
 std::string optionText(const PlayerOptions& o, const std::string& option) {
+  if (option == kGore) return o.gore == GoreLevel::On ? "ON" : o.gore == GoreLevel::Reduced ? "REDUCED" : "OFF";
   if (const Switch* s = switchNamed(option)) return o.*s->member ? s->on : s->off;
   const Figure* f = figureNamed(option);
   if (!f) return {};
@@ -104,6 +108,14 @@ void OptionsMenu::Increase(const std::string& option) { step(option, +1); }
 void OptionsMenu::Decrease(const std::string& option) { step(option, -1); }
 
 void OptionsMenu::Toggle(const std::string& option) {
+  if (option == kGore) {
+    PlayerOptions next = world().settings().get();
+    next.gore = next.gore == GoreLevel::On ? GoreLevel::Reduced : next.gore == GoreLevel::Reduced ? GoreLevel::Off
+                                                                                                 : GoreLevel::On;
+    world().settings().change(next);
+    refresh();
+    return;
+  }
   const Switch* s = switchNamed(option);
   if (!s) {
     world().log().warning("OptionsMenu: no switch \"" + option + "\" to toggle");

@@ -44,7 +44,8 @@ class OptionsMenu : public Component {
 // The options in the order the screen lists them, and what each shows.
 inline constexpr const char* kOptionNames[] = {"masterVolume", "musicVolume", "mouseSensitivity", "invertMouse",
                                                "touchSize",    "touchOpacity", "toggleAim",       "toggleCrouch",
-                                               "reduceMotion", "textScale",   "fullscreen",      "batteryMode"};
+                                               "reduceMotion", "textScale",   "fullscreen",      "batteryMode",
+                                               "gore"};
 // Whether the option is a switch (toggled) rather than a figure (stepped).
 bool optionIsSwitch(const std::string& option);
 // The option's value as the screen shows it ("80%", "ON", "HOLD"); empty for an unknown name.

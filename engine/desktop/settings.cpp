@@ -62,6 +62,7 @@ const Section kSections[] = {
     {"controls", {"aim", "crouch"}},
     {"accessibility", {"reduce_motion", "text_size"}},
     {"power", {"battery_mode"}},
+    {"game", {"gore"}},
 };
 
 void unknownKeys(const toml::table& t, std::vector<std::string>& problems) {
@@ -123,6 +124,13 @@ bool parseSettings(const std::string& text, Settings& s, std::vector<std::string
   read(t, "accessibility", "text_size", s.textScale, PlayerSettings::kMinTextScale, PlayerSettings::kMaxTextScale,
        problems);
   read(t, "power", "battery_mode", s.batteryMode, false, true, problems);
+  if (const toml::node* n = t.at_path("game.gore").node()) {
+    const auto v = n->value<std::string>();
+    if (v == "on") s.gore = GoreLevel::On;
+    else if (v == "reduced") s.gore = GoreLevel::Reduced;
+    else if (v == "off") s.gore = GoreLevel::Off;
+    else problems.push_back("game.gore must be \"on\", \"reduced\" or \"off\"; using \"on\"");
+  }
   if (const toml::node* n = t.at_path("touch.controls").node()) {
     const auto v = n->value<std::string>();
     if (v == "auto") s.touchControls = TouchControls::Auto;
@@ -164,6 +172,8 @@ std::string formatSettings(const Settings& s) {
     << "  # no head bob, camera shake or recoil kick\ntext_size = " << s.textScale << "  # 0.75..1.5\n\n"
     << "[power]\nbattery_mode = " << (s.batteryMode ? "true" : "false")
     << "  # a 30 fps cap and a lower render scale\n\n"
+    << "[game]\ngore = \"" << (s.gore == GoreLevel::On ? "on" : s.gore == GoreLevel::Reduced ? "reduced" : "off")
+    << "\"  # on; reduced: no severed limbs nor bursting heads; off: no blood\n\n"
     << "# Rebind an input to a control, e.g. \"Key:E\" = \"Reload\" or \"Key:Q\" = \"-Horizontal\";\n"
     << "# \"\" unbinds it.\n[bindings]\n";
   for (const auto& [input, control] : s.bindings) o << toml::table{{input, control}} << "\n";
@@ -184,6 +194,7 @@ PlayerOptions playerOptions(const Settings& s) {
   o.textScale = s.textScale;
   o.fullscreen = s.fullscreen;
   o.batteryMode = s.batteryMode;
+  o.gore = s.gore;
   o.keyBindings = s.bindings;
   return o;
 }
@@ -201,6 +212,7 @@ void applyPlayerOptions(const PlayerOptions& o, Settings& s) {
   s.textScale = o.textScale;
   s.fullscreen = o.fullscreen;
   s.batteryMode = o.batteryMode;
+  s.gore = o.gore;
   s.bindings = o.keyBindings;
 }
 

@@ -43,6 +43,7 @@ struct Settings {
   bool toggleAim = false;
   bool toggleCrouch = false;
   bool reduceMotion = false;
+  GoreLevel gore = GoreLevel::On;
   float textScale = 1.0f;
   bool batteryMode = false;
 

@@ -12,6 +12,10 @@
 
 namespace dm {
 
+// How much gore a zombie shows: all of it; blood without severed limbs or a bursting head; or
+// none (no holes, no blood effects).
+enum class GoreLevel : std::uint8_t { On, Reduced, Off };
+
 struct PlayerOptions {
   float masterVolume = 1.0f;      // 0..1
   float musicVolume = 0.8f;       // 0..1, the background music under the master volume
@@ -25,6 +29,7 @@ struct PlayerOptions {
   float textScale = 1.0f;         // 0.75..1.5
   bool fullscreen = false;
   bool batteryMode = false;       // a 30 fps cap and a lower render scale
+  GoreLevel gore = GoreLevel::On;
   // Rebound keys, "Key:E" = "Reload": these stand in place of the control's default keys.
   std::vector<std::pair<std::string, std::string>> keyBindings;
 

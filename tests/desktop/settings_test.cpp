@@ -52,6 +52,7 @@ TEST(Settings, ValuesAndRebindingsRoundTrip) {
   s.reduceMotion = true;
   s.textScale = 1.25f;
   s.batteryMode = true;
+  s.gore = GoreLevel::Reduced;
   ASSERT_TRUE(saveSettings(dir.path(), s, scene.world().log()));
   EXPECT_EQ(loadSettings(dir.path(), scene.world().log()), s);
 }
@@ -113,6 +114,7 @@ TEST(Settings, BadValuesFallBackOneByOne) {
       {"[controls]\naim = \"sometimes\"\n", "controls.aim must be \"hold\" or \"toggle\""},
       {"[accessibility]\ntext_size = 9\n", "accessibility.text_size"},
       {"[power]\nbattery_mode = 1\n", "power.battery_mode has the wrong type"},
+      {"[game]\ngore = \"lots\"\n", "game.gore must be \"on\", \"reduced\" or \"off\""},
       {"[bindings]\n\"Key:E\" = 4\n", "bindings.\"Key:E\""},
       // Only true and false are yes or no.
       {"[window]\nvsync = 3\n", "window.vsync has the wrong type"},

@@ -1,6 +1,7 @@
 #include "zombies/gore/base_handler.h"
 
 #include "engine/core/world.h"
+#include "engine/media/player_settings.h"
 #include "zombies/gore/bloody_hole_sfx.h"
 
 namespace dm {
@@ -20,6 +21,8 @@ void BaseHandler::Init() {
                         "\"; hits on this region count but paint nothing. Add one to the zombie's root.");
   }
 }
+
+bool BaseHandler::severs() const { return world().settings().get().gore == GoreLevel::On; }
 
 BaseHandler::HealthStates BaseHandler::HealthProcessing() {
   --health;

@@ -39,6 +39,8 @@ class BaseHandler : public Component {
   BloodyHoleSFX* painter() const;
 
  protected:
+  // The player's gore setting: only "on" severs limbs and bursts heads.
+  bool severs() const;
   // The last step of every region's reaction.
   void baseImpact(const glm::vec3& pos, const glm::vec3& hitDirection, const glm::vec3& hitNormal, bool isFatal);
 

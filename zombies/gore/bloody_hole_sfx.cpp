@@ -4,6 +4,7 @@
 
 #include "engine/core/world.h"
 #include "engine/media/animation.h"
+#include "engine/media/player_settings.h"
 #include "engine/media/renderer.h"
 #include "engine/physics/figure_bake.h"
 #include "engine/physics/rigid_body.h"
@@ -100,10 +101,12 @@ void BloodyHoleSFX::paintHole(SceneObject& skin, const glm::vec3& pos, const glm
 
 void BloodyHoleSFX::ImpactHandler(const glm::vec3& pos, const glm::vec3& dir, const glm::vec3& normal,
                                   const std::vector<ObjectRef>& bodies, bool isFatal) {
-  if (picture_)
+  // Gore off: the flesh is heard, no blood is seen.
+  const bool blood = world().settings().get().gore != GoreLevel::Off;
+  if (picture_ && blood)
     for (const ObjectRef& body : bodies)
       if (SceneObject* skin = body.get(); skin && skin->activeInHierarchy()) paintHole(*skin, pos, dir);
-  if (BloodySpurtSFX* s = spurt_.get()) s->ImpactHandler(pos, dir, normal, isFatal);
+  if (BloodySpurtSFX* s = spurt_.get(); s && blood) s->ImpactHandler(pos, dir, normal, isFatal);
   if (BloodySoundSFX* s = sound_.get()) s->ImpactHandler(pos, dir, normal, isFatal);
 }
 

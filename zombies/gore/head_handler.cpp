@@ -41,6 +41,11 @@ void HeadHandler::ImpactHandler(const glm::vec3& pos, const glm::vec3& dir, cons
     showSkin(damagedSkin, true);
     showSkin(healthySkin, false);
     showSkin(headPartialSkin, true);
+  } else if (state == fatal && !severs()) {
+    // Gore reduced: the head stays on, wounded, and the body falls.
+    showSkin(damagedSkin, true);
+    showSkin(healthySkin, false);
+    Fatality();
   } else if (state == fatal) {
     showSkin(damagedSkin, false);
     showSkin(healthySkin, false);

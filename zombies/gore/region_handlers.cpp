@@ -24,8 +24,9 @@ void spin(SceneObject& piece, Random& random) {
 }
 
 // Body and limb: the same two skins, the same reaction.
-void skinSwap(BaseHandler::HealthStates state, const ObjectRef& healthy, const ObjectRef& damagedSkin) {
-  if (state == BaseHandler::damaged) {
+void skinSwap(BaseHandler::HealthStates state, bool severs, const ObjectRef& healthy, const ObjectRef& damagedSkin) {
+  // With gore reduced, a severed region keeps its wounded skin rather than vanishing.
+  if (state == BaseHandler::damaged || (state == BaseHandler::fatal && !severs)) {
     showSkin(damagedSkin, true);
     showSkin(healthy, false);
   } else if (state == BaseHandler::fatal) {
@@ -54,13 +55,13 @@ void hideAll(const std::vector<ObjectRef>& skins, const ObjectRef& extra) {
 
 void BodyHandler::ImpactHandler(const glm::vec3& pos, const glm::vec3& dir, const glm::vec3& normal, bool) {
   const HealthStates state = HealthProcessing();
-  skinSwap(state, healthySkin, damagedSkin);
+  skinSwap(state, severs(), healthySkin, damagedSkin);
   baseImpact(pos, dir, normal, state != none);
 }
 
 void LimbHandler::ImpactHandler(const glm::vec3& pos, const glm::vec3& dir, const glm::vec3& normal, bool) {
   const HealthStates state = HealthProcessing();
-  skinSwap(state, healthySkin, damagedSkin);
+  skinSwap(state, severs(), healthySkin, damagedSkin);
   baseImpact(pos, dir, normal, state != none);
 }
 
@@ -80,7 +81,7 @@ void PalmHandler::DestroyPalm(const glm::vec3&, const glm::vec3&, const glm::vec
 
 void PalmHandler::ImpactHandler(const glm::vec3& pos, const glm::vec3& dir, const glm::vec3& normal, bool) {
   const HealthStates state = HealthProcessing();
-  if (state == damaged) {
+  if (state == damaged || (state == fatal && !severs())) {
     showSkin(damagedForearm, true);
     hideFirst(skinsToHide);
   } else if (state == fatal) {
@@ -103,7 +104,7 @@ void ForearmHandler::DestroyPalm(const glm::vec3&, const glm::vec3&, const glm::
 
 void ForearmHandler::ImpactHandler(const glm::vec3& pos, const glm::vec3& dir, const glm::vec3& normal, bool) {
   const HealthStates state = HealthProcessing();
-  if (state == damaged) {
+  if (state == damaged || (state == fatal && !severs())) {
     showSkin(damagedForearm, true);
     hideFirst(skinsToHide);
   } else if (state == fatal) {
@@ -134,7 +135,7 @@ void ElbowHandler::release(const glm::vec3& pos, const glm::vec3& dir, const glm
 
 void ElbowHandler::ImpactHandler(const glm::vec3& pos, const glm::vec3& dir, const glm::vec3& normal, bool) {
   const HealthStates state = HealthProcessing();
-  if (state == damaged) {
+  if (state == damaged || (state == fatal && !severs())) {
     showSkin(damagedArm, true);
     hideFirst(skinsToHide);
   } else if (state == fatal) {

@@ -8,6 +8,7 @@
 #include "engine/physics/rigid_body.h"
 #include "tests/zombies/gore/gore_fixture.h"
 #include "zombies/gore/head_handler.h"
+#include "engine/media/player_settings.h"
 #include "zombies/gore/show_blood.h"
 
 namespace dm::test {
@@ -234,6 +235,47 @@ TEST(ShowBlood, TheOverlayGoesAQuarterSecondOfGameTimeAfterEachBlow) {
   scene.world().time().hold("pause");
   scene.frames(20);
   EXPECT_TRUE(overlay.activeSelf());
+}
+
+}  // namespace
+}  // namespace dm::test
+
+namespace dm::test {
+namespace {
+
+TEST_F(ArmTest, TheGoreSettingDecidesWhatASeveringHitShows) {
+  struct Case {
+    GoreLevel gore;
+    bool forearmOff;  // the loose forearm came away
+    bool woundShown;  // the wounded skin is left in its place
+    int holes;
+    int effects;
+  };
+  const Case cases[] = {
+      {GoreLevel::On, true, false, 2, 1},
+      {GoreLevel::Reduced, false, true, 2, 1},
+      {GoreLevel::Off, false, true, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SetUp();  // a fresh zombie in the same world each round
+    build();
+    PlayerOptions options = world.settings().get();
+    options.gore = c.gore;
+    world.settings().change(options);
+    SceneObject& wound = world.create("Wound", root);
+    wound.setActive(false);
+    elbow->damagedArm = &wound;
+    scene.frames(1);
+    const int holesBefore = painter->holesPainted;
+    const int effectsBefore = spawned["spurtA"] + spawned["spurtB"];
+    elbow->health = 1;
+    shoot(*elbow, 0.0f, 0.0f);
+    EXPECT_EQ(forearmPiece->activeSelf(), c.forearmOff) << static_cast<int>(c.gore);
+    EXPECT_EQ(wound.activeSelf(), c.woundShown) << static_cast<int>(c.gore);
+    EXPECT_EQ(painter->holesPainted - holesBefore, c.holes) << static_cast<int>(c.gore);
+    EXPECT_EQ(spawned["spurtA"] + spawned["spurtB"] - effectsBefore, c.effects) << static_cast<int>(c.gore);
+    EXPECT_FALSE(sound->lastClip().empty());  // the flesh is heard at every setting
+  }
 }
 
 }  // namespace
