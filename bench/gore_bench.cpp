@@ -142,22 +142,11 @@ void shootTorso(int i, Figure& f = figure()) {
   f.torso->ImpactHandler({x, y, 0.125f}, {0, 0, -1}, {0, 0, 1}, false);
 }
 
+// A shot in and out of the torso (argument 1: two holes), or with the exit hole left off (0:
+// one stamp and its patch's chain).
 void BM_BloodHole(benchmark::State& state) {
   Figure& f = figure();
-  int i = 0;
-  for (auto _ : state) {
-    f.painter->picture()->clearChanges();
-    shootTorso(i++);
-    benchmark::DoNotOptimize(f.painter->picture()->pendingUploadBytes());
-  }
-  state.counters["upload_bytes"] = static_cast<double>(f.painter->picture()->pendingUploadBytes());
-}
-BENCHMARK(BM_BloodHole)->Unit(benchmark::kMicrosecond);
-
-// The same with the exit hole left off: one stamp and its patch's chain.
-void BM_BloodHoleOneSided(benchmark::State& state) {
-  Figure& f = figure();
-  f.painter->isDoubleSided = false;
+  f.painter->isDoubleSided = state.range(0) != 0;
   int i = 0;
   for (auto _ : state) {
     f.painter->picture()->clearChanges();
@@ -167,7 +156,7 @@ void BM_BloodHoleOneSided(benchmark::State& state) {
   state.counters["upload_bytes"] = static_cast<double>(f.painter->picture()->pendingUploadBytes());
   f.painter->isDoubleSided = true;
 }
-BENCHMARK(BM_BloodHoleOneSided)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BloodHole)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 void BM_FullMipRebuild(benchmark::State& state) {
   dm::PaintablePicture& p = *figure().painter->picture();
