@@ -5,6 +5,7 @@
 #include "engine/media/camera.h"
 #include "engine/physics/camera_ray.h"
 #include "engine/physics/physics_world.h"
+#include "zombies/gore/gore_report.h"
 
 namespace dm {
 
@@ -27,8 +28,10 @@ void ShootHandler::onFrame() {
     if (camera) {
       const Ray ray = screenPointRay(camera->object(), camera->fieldOfView, kScreenAspect, pressedAt_);
       RayHit hit;
-      if (world().subsystem<PhysicsWorld>().raycast(ray.origin, ray.direction, kShootHandlerRange, kAllLayers, hit))
+      if (world().subsystem<PhysicsWorld>().raycast(ray.origin, ray.direction, kShootHandlerRange, kAllLayers, hit)) {
         world().log().info("You selected the " + hit.object->name());
+        reportGoreImpact(hit, ray.direction);  // a zombie's region struck takes the wound
+      }
     }
   }
   // In a mission the back key is the pause's (GamePlay answers it); leaving for the first scene

@@ -1,7 +1,8 @@
 // ShootHandler: tap-to-hit testing. A press of the primary pointer casts a ray from the main
 // camera through it, 100 units against every layer, and names what it struck on the debug log
-// ("You selected the ..."); each press is acted on once, in the frame after it. The back key
-// outside a mission loads the first scene; in a mission it is the mission's own pause.
+// ("You selected the ..."); a zombie's gore region struck takes the impact. Each press is acted
+// on once, in the frame after it. The back key outside a mission loads the first scene; in a
+// mission it is the mission's own pause.
 #pragma once
 
 #include <glm/glm.hpp>

@@ -6,6 +6,7 @@
 #include "player/camera_shake.h"
 #include "player/shoot_handler.h"
 #include "tests/support/zombie_scene.h"
+#include "zombies/gore/region_handlers.h"
 
 namespace dm::test {
 namespace {
@@ -33,6 +34,20 @@ TEST(ShootHandler, ActsOnAPressOnceWhateverTheFramesPhysicsSteps) {
     s.frames(2);
     EXPECT_EQ(w.log().count("You selected the"), 1u);
   }
+}
+
+TEST(ShootHandler, ATappedGoreRegionCountsTheHit) {
+  SceneTest s;
+  s.make("MainCamera").add<Camera>();
+  SceneObject& torso = s.make("Torso");
+  torso.setPosition({0.0f, 0.0f, -5.0f});
+  torso.add<BoxCollider>();
+  auto& region = torso.add<BodyHandler>();
+  auto& handler = s.make("Tester").add<ShootHandler>();
+  s.frames(1);
+  handler.pointerPressed({0.5f, 0.5f});
+  s.frames(2);
+  EXPECT_EQ(region.health, 4);
 }
 
 // Listens for the camera's "dorecoil" kicks.
