@@ -1,8 +1,9 @@
 // The gore rig's costs. One blood hole (bake the posed figure, the entry and exit rays, the
 // stamp, the mips over its patch, and the rectangles handed to the upload) side by side with
 // a full rebuild of the 1024² picture's mip chain (what re-sending the whole texture and chain
-// needs); baking a posed figure of ten regions and a mesh of 1,000 triangles; and a frame with
-// a shotgun volley of eight pellets into one zombie. Ends with the line
+// needs); a walker's arrival with its rig; baking a posed figure of ten regions and a mesh of
+// 1,000 triangles; and a frame with a shotgun volley of eight pellets into one zombie. Ends
+// with the line
 // "blood hole: A us, full rebuild: B us, upload: N bytes" (a shot in and out of the torso: two
 // holes), after a line for the entry hole alone.
 #include <benchmark/benchmark.h>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "content/templates/zombies.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/media/renderer.h"
@@ -196,6 +198,22 @@ void BM_ShotgunVolleyFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ShotgunVolleyFrame)->Unit(benchmark::kMicrosecond);
+
+// What the rig adds to a zombie's arrival: a walker spawned and started (its blood texture
+// made and loaded with the starting grey, its skins given the blood), then removed.
+void BM_SpawnWalkerWithRig(benchmark::State& state) {
+  dm::WorldOptions o;
+  o.echoLog = false;
+  dm::World world(o);
+  dm::content::templates::defineZombies(world.templates(), dm::content::templates::builtinZombieKinds());
+  for (auto _ : state) {
+    dm::SceneObject* walker = world.spawn("Walker", {0, 0, 0}, glm::quat(1, 0, 0, 0));
+    world.step(1.0f / 60.0f);
+    world.remove(*walker);
+    world.step(1.0f / 60.0f);
+  }
+}
+BENCHMARK(BM_SpawnWalkerWithRig)->Unit(benchmark::kMicrosecond);
 
 template <class F>
 double averageMicros(int runs, F&& f) {
