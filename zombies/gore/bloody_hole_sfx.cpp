@@ -49,19 +49,21 @@ void BloodyHoleSFX::setUp() {
     world().log().error(object().name() + ": tspurt must be an RGBA stamp atlas of at least 64 x 64; no blood "
                         "holes are painted. Give the rig its stamps.");
 
+  // Every "external" skin, the wounded ones still hidden included, so a skin shown later
+  // carries the holes already made.
   std::vector<MeshRenderer*> skins;
-  object().getAllInChildren(skins);
+  object().getAllInChildren(skins, true);
   int given = 0;
   for (MeshRenderer* skin : skins) {
-    if (!skin->activeAndEnabled() || skin->material.name.find("external") == std::string::npos) continue;
+    if (skin->material.name.find("external") == std::string::npos) continue;
     // Each skin keeps its own colour and picture; the blood is laid over them all alike.
     skin->material.detailTexture = bloodTexture;
     skin->material.detailMultiply = true;
     ++given;
   }
   if (given == 0)
-    world().log().error(object().name() + ": no shown skin has a material named with \"external\"; its blood "
-                        "holes are painted but not seen.");
+    world().log().error(object().name() + ": no skin has a material named with \"external\"; its blood holes are "
+                        "painted but not seen.");
 }
 
 void BloodyHoleSFX::onRemove() {

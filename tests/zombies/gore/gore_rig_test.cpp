@@ -46,12 +46,18 @@ TEST_F(GoreTest, FiveHitRegionTimeline) {
 
 TEST_F(GoreTest, EntryAndExitHolesLandAtTheirTextureCoordinates) {
   BodyHandler& torso = region<BodyHandler>("Torso");
+  // A wounded skin still hidden gets the blood as well, for the holes made before it shows.
+  SceneObject* hiddenWound = &world.create("Wound", root);
+  auto& woundLook = hiddenWound->add<MeshRenderer>();
+  woundLook.material.name = "zombie torso wounded external";
+  hiddenWound->setActive(false);
   scene.frames(1);
   ASSERT_NE(painter->picture(), nullptr);
   // Skins named "external" show the blood texture over their own colours.
   const MeshRenderer* look = skin->get<MeshRenderer>();
   EXPECT_EQ(look->material.detailTexture, painter->bloodTexture);
   EXPECT_TRUE(look->material.detailMultiply);
+  EXPECT_EQ(hiddenWound->get<MeshRenderer>()->material.detailTexture, painter->bloodTexture);
   const std::uint64_t untouched = painter->picture()->digest();
   painter->picture()->clearChanges();  // as the window does once it has the whole picture
 
