@@ -13,6 +13,6 @@ inline btQuaternion q(const glm::quat& a) { return {a.x, a.y, a.z, a.w}; }
 inline glm::quat q(const btQuaternion& a) { return {a.w(), a.x(), a.y(), a.z()}; }
 
 // What a Bullet collision object's user index says its user pointer is.
-enum Owner : int { kOwnerCollider = 1, kOwnerBody = 2, kOwnerQuery = 3 };
+enum Owner : int { kOwnerCollider = 1, kOwnerBody = 2, kOwnerQuery = 3, kOwnerCarried = 4 };
 
 }  // namespace dm::bt

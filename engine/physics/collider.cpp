@@ -9,6 +9,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/physics/bullet_convert.h"
+#include "engine/physics/carried_set.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 
@@ -28,6 +29,7 @@ void Collider::refresh() {
 
 RigidBody* Collider::attachedBody() const {
   if (body_) return body_;
+  if (carried_) return carried_->body;
   for (const SceneObject* o = &object(); o; o = o->parent())
     if (RigidBody* b = o->get<RigidBody>(); b && b->registered()) return b;
   return nullptr;

@@ -23,6 +23,7 @@ class btTriangleIndexVertexArray;
 namespace dm {
 
 class RigidBody;
+struct CarriedSet;
 
 class Collider : public SubsystemMember<PhysicsWorld, Collider, &PhysicsWorld::addCollider,
                                          &PhysicsWorld::removeCollider> {
@@ -60,11 +61,14 @@ class Collider : public SubsystemMember<PhysicsWorld, Collider, &PhysicsWorld::a
 
   PhysicsWorld* physics_ = nullptr;  // set while registered
   std::unique_ptr<btCollisionShape> shape_;
-  std::unique_ptr<btCollisionObject> standalone_;  // when not part of a body
+  std::unique_ptr<btCollisionObject> standalone_;  // when neither part of a body nor carried
+  CarriedSet* carried_ = nullptr;                  // when riding on a body above it
   RigidBody* body_ = nullptr;                      // when part of a body's shape
   int childIndex_ = -1;                            // its place in the body's compound shape
   std::uint64_t order_ = 0;
   int layer_ = 0;
+  // Where physics last put it: in the world when it stands alone, in its carrying body's frame
+  // when carried.
   glm::vec3 syncedPosition_{0.0f};
   glm::quat syncedRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 shapeScale_{1.0f};

@@ -10,6 +10,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/bullet_convert.h"
 #include "engine/physics/camera_ray.h"
+#include "engine/physics/carried_set.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/joint.h"
@@ -125,6 +126,11 @@ PhysicsWorld::~PhysicsWorld() {
   }
   for (RigidBody* b : bodies_) {
     if (b->body_) dynamics_->removeRigidBody(b->body_.get());
+    for (auto& s : b->carried_) {
+      dynamics_->removeCollisionObject(&s->object);
+      for (Collider* c : s->members) c->carried_ = nullptr;
+    }
+    b->carried_.clear();
     b->physics_ = nullptr;
   }
   for (Collider* c : colliders_) {
@@ -179,6 +185,11 @@ Collider* PhysicsWorld::colliderOf(const btCollisionObject* o, int childIndex) c
         return b->parts_[childIndex];
       return b->parts_.front();
     }
+    case bt::kOwnerCarried: {
+      const auto* s = static_cast<const CarriedSet*>(o->getUserPointer());
+      if (childIndex < 0 || static_cast<std::size_t>(childIndex) >= s->members.size()) return nullptr;
+      return s->members[childIndex];
+    }
     default: return nullptr;
   }
 }
@@ -223,6 +234,9 @@ void PhysicsWorld::rebuildCollider(Collider& c) {
   if (RigidBody* b = c.body_) {
     std::swap(c.shape_, shape);
     rebuildBody(*b);
+  } else if (c.carried_ && c.shape_ && shape && shape->isConvex()) {
+    std::swap(c.shape_, shape);
+    rebuildCarried(*c.carried_);  // before the old shape goes: the set holds it
   } else {
     dropStandalone(c);
     std::swap(c.shape_, shape);
@@ -231,7 +245,14 @@ void PhysicsWorld::rebuildCollider(Collider& c) {
 }
 
 void PhysicsWorld::makeStandalone(Collider& c) {
-  if (!c.shape_ || c.standalone_) return;
+  if (!c.shape_ || c.standalone_ || c.carried_) return;
+  // Convex shapes riding on a body join its compound; a triangle mesh stays on its own, so a
+  // ray into it still names its triangle.
+  if (!c.selfMoving_ && c.shape_->isConvex())
+    if (RigidBody* carrier = c.attachedBody()) {
+      joinCarried(c, *carrier);
+      return;
+    }
   auto o = std::make_unique<btCollisionObject>();
   o->setCollisionShape(c.shape_.get());
   const glm::quat r = c.object().rotation();
@@ -255,9 +276,104 @@ void PhysicsWorld::makeStandalone(Collider& c) {
 }
 
 void PhysicsWorld::dropStandalone(Collider& c) {
+  if (c.carried_) leaveCarried(c);
   if (!c.standalone_) return;
   dynamics_->removeCollisionObject(c.standalone_.get());
   c.standalone_.reset();
+}
+
+namespace {
+
+// Where a carried collider sits in its body's unscaled frame: the local transforms from its
+// object up to the body's object, then the body's own scale (and, below a parent, the body's
+// world matrix), so the pose is the one the collider's object has in the world.
+btTransform carriedPose(const Collider& c, const SceneObject& carrier, const glm::vec3& centre,
+                        const glm::vec3& shapeScale, glm::vec3& position, glm::quat& rotation) {
+  const SceneObject* o = &c.object();
+  glm::vec3 p{0.0f};
+  glm::quat r{1.0f, 0.0f, 0.0f, 0.0f};
+  if (o != &carrier) {
+    p = o->localPosition();
+    r = o->localRotation();
+    for (const SceneObject* x = o->parent(); x && x != &carrier; x = x->parent()) {
+      p = x->localPosition() + x->localRotation() * (x->localScale() * p);
+      r = x->localRotation() * r;
+    }
+  }
+  if (!carrier.parent()) {
+    p *= carrier.localScale();
+    r = glm::normalize(r);
+  } else {
+    const glm::quat bodyRotation = carrier.rotation();
+    const glm::vec3 world = glm::vec3(carrier.localToWorld() * glm::vec4(p, 1.0f));
+    const glm::quat inverse = glm::inverse(bodyRotation);
+    p = inverse * (world - carrier.position());
+    r = glm::normalize(inverse * glm::normalize(bodyRotation * r));
+  }
+  position = p;
+  rotation = r;
+  return btTransform(bt::q(r), bt::v(p + r * (centre * shapeScale)));
+}
+
+}  // namespace
+
+void PhysicsWorld::joinCarried(Collider& c, RigidBody& b) {
+  const int layer = c.object().layer();
+  CarriedSet* set = nullptr;
+  for (auto& s : b.carried_)
+    if (s->layer == layer && s->trigger == c.isTrigger) set = s.get();
+  if (!set) {
+    auto made = std::make_unique<CarriedSet>();
+    set = made.get();
+    set->body = &b;
+    set->layer = layer;
+    set->trigger = c.isTrigger;
+    btCollisionObject& o = set->object;
+    o.setCollisionShape(&set->shape);
+    int flags = btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (c.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    o.setCollisionFlags(flags);
+    o.forceActivationState(DISABLE_DEACTIVATION);
+    o.setUserPointer(set);
+    o.setUserIndex(bt::kOwnerCarried);
+    b.carried_.push_back(std::move(made));
+  }
+  c.carried_ = set;
+  c.layer_ = layer;
+  set->members.push_back(&c);
+  rebuildCarried(*set);
+}
+
+void PhysicsWorld::leaveCarried(Collider& c) {
+  CarriedSet* set = c.carried_;
+  c.carried_ = nullptr;
+  c.childIndex_ = -1;
+  std::erase(set->members, &c);
+  if (!set->members.empty()) {
+    rebuildCarried(*set);
+    return;
+  }
+  if (set->object.getBroadphaseHandle()) dynamics_->removeCollisionObject(&set->object);
+  std::erase_if(set->body->carried_, [set](const std::unique_ptr<CarriedSet>& s) { return s.get() == set; });
+}
+
+void PhysicsWorld::rebuildCarried(CarriedSet& s) {
+  // Out of the world and back: Bullet forgets the set's pairs and their contact points, which
+  // named children by their old places.
+  if (s.object.getBroadphaseHandle()) dynamics_->removeCollisionObject(&s.object);
+  while (s.shape.getNumChildShapes() > 0) s.shape.removeChildShapeByIndex(s.shape.getNumChildShapes() - 1);
+  const SceneObject& carrier = s.body->object();
+  for (std::size_t i = 0; i < s.members.size(); ++i) {
+    Collider& c = *s.members[i];
+    c.childIndex_ = static_cast<int>(i);
+    s.shape.addChildShape(carriedPose(c, carrier, c.center, c.shapeScale_, c.syncedPosition_, c.syncedRotation_),
+                          c.shape_.get());
+  }
+  s.bodyPosition = carrier.position();
+  s.bodyRotation = carrier.rotation();
+  s.object.setWorldTransform(btTransform(bt::q(s.bodyRotation), bt::v(s.bodyPosition)));
+  s.object.setInterpolationWorldTransform(s.object.getWorldTransform());
+  dynamics_->addCollisionObject(&s.object, filterGroup(s.layer), filterMask(s.layer));
 }
 
 void PhysicsWorld::addBody(RigidBody& b) {
@@ -278,7 +394,8 @@ void PhysicsWorld::addBody(RigidBody& b) {
   rebuildBody(b);
   // Colliders on children now ride on this body: they become kinematic.
   for (Collider* c : colliders_)
-    if (c->standalone_ && !c->selfMoving_ && c->object().isDescendantOf(b.object())) {
+    if ((c->standalone_ || c->carried_) && !c->selfMoving_ &&
+        (&c->object() == &b.object() || c->object().isDescendantOf(b.object()))) {
       dropStandalone(*c);
       makeStandalone(*c);
     }
@@ -293,6 +410,17 @@ void PhysicsWorld::removeBody(RigidBody& b) {
       jointsPending_ = true;
     }
   if (b.body_) dynamics_->removeRigidBody(b.body_.get());
+  // What rode on it stands on its own again (or rides on a body further up), once it is gone.
+  std::vector<Collider*> riders;
+  for (auto& s : b.carried_) {
+    if (s->object.getBroadphaseHandle()) dynamics_->removeCollisionObject(&s->object);
+    for (Collider* c : s->members) {
+      c->carried_ = nullptr;
+      c->childIndex_ = -1;
+      riders.push_back(c);
+    }
+  }
+  b.carried_.clear();
   std::erase(bodies_, &b);
   b.body_.reset();
   b.compound_.reset();
@@ -305,6 +433,9 @@ void PhysicsWorld::removeBody(RigidBody& b) {
     c->childIndex_ = -1;
     if (c->physics_) makeStandalone(*c);
   }
+  std::sort(riders.begin(), riders.end(), [](const Collider* x, const Collider* y) { return x->order() < y->order(); });
+  for (Collider* c : riders)
+    if (c->physics_) makeStandalone(*c);
 }
 
 void PhysicsWorld::buildBodyShape(RigidBody& b) {
@@ -449,12 +580,46 @@ void PhysicsWorld::syncBody(RigidBody& b) {
   dynamics_->updateSingleAabb(&body);
 }
 
+void PhysicsWorld::syncCarried(CarriedSet& s) {
+  const SceneObject& carrier = s.body->object();
+  bool changed = false;
+  for (std::size_t i = 0; i < s.members.size(); ++i) {
+    Collider& c = *s.members[i];
+    glm::vec3 p;
+    glm::quat r;
+    const btTransform pose = carriedPose(c, carrier, c.center, c.shapeScale_, p, r);
+    if (p == c.syncedPosition_ && r == c.syncedRotation_) continue;
+    c.syncedPosition_ = p;
+    c.syncedRotation_ = r;
+    const glm::vec3 scale = c.object().lossyScale();
+    if (glm::any(glm::greaterThan(glm::abs(scale - c.shapeScale_), glm::vec3(1e-5f)))) {
+      rebuildCollider(c);  // rebuilds the whole set, every child in place
+      return;
+    }
+    s.shape.updateChildTransform(static_cast<int>(i), pose, false);
+    changed = true;
+  }
+  if (changed) s.shape.recalculateLocalAabb();
+  const glm::vec3 p = carrier.position();
+  const glm::quat r = carrier.rotation();
+  if (p != s.bodyPosition || r != s.bodyRotation) {
+    s.bodyPosition = p;
+    s.bodyRotation = r;
+    s.object.setWorldTransform(btTransform(bt::q(r), bt::v(p)));
+    changed = true;
+  }
+  if (changed) dynamics_->updateSingleAabb(&s.object);
+}
+
 void PhysicsWorld::sync() {
   const std::uint64_t epoch = world_.transformEpoch();
   if (epoch == syncedEpoch_) return;
   for (Collider* c : colliders_)
     if (c->standalone_) syncCollider(*c);
-  for (RigidBody* b : bodies_) syncBody(*b);
+  for (RigidBody* b : bodies_) {
+    syncBody(*b);
+    for (auto& s : b->carried_) syncCarried(*s);
+  }
   syncedEpoch_ = epoch;
 }
 
@@ -464,7 +629,7 @@ void PhysicsWorld::refreshLayers() {
     if (layer == c->layer_) continue;
     if (c->body_) {
       rebuildBody(*c->body_);
-    } else if (c->standalone_) {
+    } else if (c->standalone_ || c->carried_) {
       dropStandalone(*c);
       makeStandalone(*c);
     } else {

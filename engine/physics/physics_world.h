@@ -38,6 +38,7 @@ class SceneObject;
 class Collider;
 class RigidBody;
 class Joint;
+struct CarriedSet;
 
 class PhysicsWorld : public Subsystem {
  public:
@@ -112,6 +113,10 @@ class PhysicsWorld : public Subsystem {
 
   void makeStandalone(Collider& c);
   void dropStandalone(Collider& c);
+  void joinCarried(Collider& c, RigidBody& b);
+  void leaveCarried(Collider& c);
+  void rebuildCarried(CarriedSet& s);
+  void syncCarried(CarriedSet& s);
   void buildBodyShape(RigidBody& b);
   void syncCollider(Collider& c);
   void syncBody(RigidBody& b);

@@ -8,6 +8,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/physics/bullet_convert.h"
+#include "engine/physics/carried_set.h"
 #include "engine/physics/physics_world.h"
 
 namespace dm {

@@ -22,6 +22,7 @@ class btEmptyShape;
 namespace dm {
 
 class Collider;
+struct CarriedSet;
 
 class RigidBody : public SubsystemMember<PhysicsWorld, RigidBody, &PhysicsWorld::addBody,
                                           &PhysicsWorld::removeBody> {
@@ -83,6 +84,7 @@ class RigidBody : public SubsystemMember<PhysicsWorld, RigidBody, &PhysicsWorld:
   std::unique_ptr<btCompoundShape> compound_;
   std::unique_ptr<btEmptyShape> empty_;
   std::vector<Collider*> parts_;  // solid colliders making the shape, in creation order
+  std::vector<std::unique_ptr<CarriedSet>> carried_;  // what rides on it, one set per layer and kind
   bool compoundShape_ = false;
   std::uint64_t order_ = 0;
   glm::vec3 writtenPosition_{0.0f};
