@@ -93,7 +93,7 @@ SceneObject* SceneObject::findDescendant(std::string_view name) const {
   return nullptr;
 }
 
-void SceneObject::markTransformChanged() { ++world_->transformEpoch_; }
+void SceneObject::markTransformChanged() { transformStamp_ = ++world_->transformEpoch_; }
 
 void SceneObject::setLayer(int layer) {
   if (layer_ == layer) return;

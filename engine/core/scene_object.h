@@ -83,6 +83,9 @@ class SceneObject {
   glm::vec3 eulerAngles() const;
   void setEulerAngles(const glm::vec3& degrees);
   glm::mat4 localToWorld() const;
+  // The world's transform epoch when this object's own transform (or parent, or layer) last
+  // changed: physics skips what did not move since it last looked.
+  std::uint64_t transformStamp() const { return transformStamp_; }
   glm::mat4 worldToLocal() const;
   glm::vec3 forward() const;
   glm::vec3 right() const;
@@ -171,6 +174,7 @@ class SceneObject {
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale_{1.0f};
+  std::uint64_t transformStamp_ = 0;
 };
 
 }  // namespace dm

@@ -28,6 +28,7 @@ struct CarriedSet {
   // The body's pose the object was last placed at.
   glm::vec3 bodyPosition{0.0f};
   glm::quat bodyRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 bodyScale{1.0f};
 };
 
 }  // namespace dm

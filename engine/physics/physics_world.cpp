@@ -315,6 +315,14 @@ btTransform carriedPose(const Collider& c, const SceneObject& carrier, const glm
   return btTransform(bt::q(r), bt::v(p + r * (centre * shapeScale)));
 }
 
+// The newest transform change between a carried collider's object and its body's (the body's
+// own moves excluded): while it stays the same, the collider's place on the body stays too.
+std::uint64_t chainStamp(const Collider& c, const SceneObject& carrier) {
+  std::uint64_t stamp = 0;
+  for (const SceneObject* x = &c.object(); x && x != &carrier; x = x->parent()) stamp = std::max(stamp, x->transformStamp());
+  return stamp;
+}
+
 }  // namespace
 
 void PhysicsWorld::joinCarried(Collider& c, RigidBody& b) {
@@ -366,11 +374,13 @@ void PhysicsWorld::rebuildCarried(CarriedSet& s) {
   for (std::size_t i = 0; i < s.members.size(); ++i) {
     Collider& c = *s.members[i];
     c.childIndex_ = static_cast<int>(i);
+    c.syncedStamp_ = chainStamp(c, carrier);
     s.shape.addChildShape(carriedPose(c, carrier, c.center, c.shapeScale_, c.syncedPosition_, c.syncedRotation_),
                           c.shape_.get());
   }
   s.bodyPosition = carrier.position();
   s.bodyRotation = carrier.rotation();
+  s.bodyScale = carrier.localScale();
   s.object.setWorldTransform(btTransform(bt::q(s.bodyRotation), bt::v(s.bodyPosition)));
   s.object.setInterpolationWorldTransform(s.object.getWorldTransform());
   dynamics_->addCollisionObject(&s.object, filterGroup(s.layer), filterMask(s.layer));
@@ -582,20 +592,26 @@ void PhysicsWorld::syncBody(RigidBody& b) {
 
 void PhysicsWorld::syncCarried(CarriedSet& s) {
   const SceneObject& carrier = s.body->object();
+  // Below a top-level body of unchanged scale, a limb moves on the body only when something
+  // between the two changed; anywhere else, look at every limb.
+  const bool stamped = !carrier.parent() && carrier.localScale() == s.bodyScale;
   bool changed = false;
   for (std::size_t i = 0; i < s.members.size(); ++i) {
     Collider& c = *s.members[i];
+    const std::uint64_t stamp = chainStamp(c, carrier);
+    if (stamped && stamp == c.syncedStamp_) continue;
+    c.syncedStamp_ = stamp;
+    const glm::vec3 scale = c.object().lossyScale();
+    if (glm::any(glm::greaterThan(glm::abs(scale - c.shapeScale_), glm::vec3(1e-5f)))) {
+      rebuildCollider(c);  // rebuilds the whole set, every child in place
+      return;
+    }
     glm::vec3 p;
     glm::quat r;
     const btTransform pose = carriedPose(c, carrier, c.center, c.shapeScale_, p, r);
     if (p == c.syncedPosition_ && r == c.syncedRotation_) continue;
     c.syncedPosition_ = p;
     c.syncedRotation_ = r;
-    const glm::vec3 scale = c.object().lossyScale();
-    if (glm::any(glm::greaterThan(glm::abs(scale - c.shapeScale_), glm::vec3(1e-5f)))) {
-      rebuildCollider(c);  // rebuilds the whole set, every child in place
-      return;
-    }
     s.shape.updateChildTransform(static_cast<int>(i), pose, false);
     changed = true;
   }
