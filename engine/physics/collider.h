@@ -71,7 +71,9 @@ class Collider : public SubsystemMember<PhysicsWorld, Collider, &PhysicsWorld::a
   // when carried.
   glm::vec3 syncedPosition_{0.0f};
   glm::quat syncedRotation_{1.0f, 0.0f, 0.0f, 0.0f};
-  std::uint64_t syncedStamp_ = 0;  // carried: the newest transform stamp between it and its body
+  // The newest transform stamp on its object and the parents that place it (up to its body
+  // when carried), when physics last looked.
+  std::uint64_t syncedStamp_ = 0;
   glm::vec3 shapeScale_{1.0f};
 
  protected:

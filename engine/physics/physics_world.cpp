@@ -83,6 +83,14 @@ struct SphereCallback : btCollisionWorld::ContactResultCallback {
   std::vector<Collider*>& out;
 };
 
+// The newest transform change on `o` and its parents up to `stop` (excluded; null: all of them).
+// While it stays the same, so does o's pose relative to `stop` (or in the world).
+std::uint64_t stampUpTo(const SceneObject& o, const SceneObject* stop) {
+  std::uint64_t stamp = 0;
+  for (const SceneObject* x = &o; x && x != stop; x = x->parent()) stamp = std::max(stamp, x->transformStamp());
+  return stamp;
+}
+
 btTransform poseOf(const SceneObject& o) { return btTransform(bt::q(o.rotation()), bt::v(o.position())); }
 
 template <class T>
@@ -272,6 +280,7 @@ void PhysicsWorld::makeStandalone(Collider& c) {
   dynamics_->addCollisionObject(o.get(), filterGroup(c.layer_), filterMask(c.layer_));
   c.syncedPosition_ = p;
   c.syncedRotation_ = r;
+  c.syncedStamp_ = stampUpTo(c.object(), nullptr);
   c.standalone_ = std::move(o);
 }
 
@@ -313,14 +322,6 @@ btTransform carriedPose(const Collider& c, const SceneObject& carrier, const glm
   position = p;
   rotation = r;
   return btTransform(bt::q(r), bt::v(p + r * (centre * shapeScale)));
-}
-
-// The newest transform change between a carried collider's object and its body's (the body's
-// own moves excluded): while it stays the same, the collider's place on the body stays too.
-std::uint64_t chainStamp(const Collider& c, const SceneObject& carrier) {
-  std::uint64_t stamp = 0;
-  for (const SceneObject* x = &c.object(); x && x != &carrier; x = x->parent()) stamp = std::max(stamp, x->transformStamp());
-  return stamp;
 }
 
 }  // namespace
@@ -374,7 +375,7 @@ void PhysicsWorld::rebuildCarried(CarriedSet& s) {
   for (std::size_t i = 0; i < s.members.size(); ++i) {
     Collider& c = *s.members[i];
     c.childIndex_ = static_cast<int>(i);
-    c.syncedStamp_ = chainStamp(c, carrier);
+    c.syncedStamp_ = stampUpTo(c.object(), &carrier);
     s.shape.addChildShape(carriedPose(c, carrier, c.center, c.shapeScale_, c.syncedPosition_, c.syncedRotation_),
                           c.shape_.get());
   }
@@ -556,6 +557,9 @@ void PhysicsWorld::buildPendingJoints() {
 
 void PhysicsWorld::syncCollider(Collider& c) {
   const SceneObject& o = c.object();
+  const std::uint64_t stamp = stampUpTo(o, nullptr);
+  if (stamp == c.syncedStamp_) return;
+  c.syncedStamp_ = stamp;
   const glm::vec3 p = o.position();
   const glm::quat r = o.rotation();
   if (p == c.syncedPosition_ && r == c.syncedRotation_) return;
@@ -574,6 +578,9 @@ void PhysicsWorld::syncCollider(Collider& c) {
 
 void PhysicsWorld::syncBody(RigidBody& b) {
   const SceneObject& o = b.object();
+  const std::uint64_t stamp = stampUpTo(o, nullptr);
+  if (stamp == b.syncedStamp_) return;
+  b.syncedStamp_ = stamp;
   const glm::vec3 p = o.position();
   const glm::quat r = o.rotation();
   if (p == b.writtenPosition_ && r == b.writtenRotation_) return;
@@ -598,7 +605,7 @@ void PhysicsWorld::syncCarried(CarriedSet& s) {
   bool changed = false;
   for (std::size_t i = 0; i < s.members.size(); ++i) {
     Collider& c = *s.members[i];
-    const std::uint64_t stamp = chainStamp(c, carrier);
+    const std::uint64_t stamp = stampUpTo(c.object(), &carrier);
     if (stamped && stamp == c.syncedStamp_) continue;
     c.syncedStamp_ = stamp;
     const glm::vec3 scale = c.object().lossyScale();

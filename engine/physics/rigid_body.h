@@ -89,6 +89,7 @@ class RigidBody : public SubsystemMember<PhysicsWorld, RigidBody, &PhysicsWorld:
   std::uint64_t order_ = 0;
   glm::vec3 writtenPosition_{0.0f};
   glm::quat writtenRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  std::uint64_t syncedStamp_ = 0;  // its object's newest transform stamp when physics last looked
 };
 
 }  // namespace dm
