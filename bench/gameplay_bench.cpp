@@ -139,7 +139,10 @@ Timing librariesAlone(int zombies) {
     for (int i = 0; i < game.getAgentCount(); ++i) {
       const dtCrowdAgent* a = game.getAgent(i);
       if (!a->active) continue;
-      const int id = crowd->addAgent(a->npos, &a->params);
+      // Every one samples velocities, whatever the game's agents chose for themselves meanwhile.
+      dtCrowdAgentParams params = a->params;
+      params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+      const int id = crowd->addAgent(a->npos, &params);
       if (id >= 0) crowd->requestMoveTarget(id, target, onMesh);
     }
     btDiscreteDynamicsWorld& bullet = w.subsystem<dm::PhysicsWorld>().bullet();

@@ -24,6 +24,9 @@ class NavAgent : public SubsystemMember<Navigation, NavAgent, &Navigation::addAg
   float radius = 0.5f;
   float height = 2.0f;
   bool updateRotation = true;  // turn the object to face where it walks
+  // Steer round other agents by sampling velocities; off, it only keeps its distance from
+  // them (separation), which costs next to nothing.
+  bool avoidance = true;
 
   // Sets off toward `p`; a point off the mesh goes to the nearest point on it. Returns false
   // when no point of the mesh is near enough (the agent then stays).
@@ -52,6 +55,7 @@ class NavAgent : public SubsystemMember<Navigation, NavAgent, &Navigation::addAg
   float remaining_ = 0.0f;
   glm::vec3 written_{0.0f};  // where we last put the object
   float paramSpeed_ = -1.0f, paramAcceleration_ = -1.0f, paramRadius_ = -1.0f, paramHeight_ = -1.0f;
+  bool paramAvoidance_ = true;
 };
 
 }  // namespace dm

@@ -363,7 +363,7 @@ void Navigation::placeInCrowd(NavAgent& a) {
   p.collisionQueryRange = a.radius * 12.0f;
   p.pathOptimizationRange = a.radius * 30.0f;
   p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                  DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+                  (a.avoidance ? DT_CROWD_OBSTACLE_AVOIDANCE : 0) | DT_CROWD_SEPARATION;
   p.obstacleAvoidanceType = 3;
   p.separationWeight = 2.0f;
   const int index = crowd_->addAgent(&at.x, &p);
@@ -377,6 +377,7 @@ void Navigation::placeInCrowd(NavAgent& a) {
   a.paramAcceleration_ = a.acceleration;
   a.paramRadius_ = a.radius;
   a.paramHeight_ = a.height;
+  a.paramAvoidance_ = a.avoidance;
   a.object().setPosition(at);
   a.written_ = a.object().position();
   if (a.wantsTarget_) requestTarget(a);
@@ -389,13 +390,16 @@ void Navigation::takeFromCrowd(NavAgent& a) {
 
 void Navigation::syncParams(NavAgent& a) {
   if (a.speed == a.paramSpeed_ && a.acceleration == a.paramAcceleration_ && a.radius == a.paramRadius_ &&
-      a.height == a.paramHeight_)
+      a.height == a.paramHeight_ && a.avoidance == a.paramAvoidance_)
     return;
   dtCrowdAgentParams p = crowd_->getAgent(a.index_)->params;
   p.maxSpeed = a.paramSpeed_ = a.speed;
   p.maxAcceleration = a.paramAcceleration_ = a.acceleration;
   p.radius = a.paramRadius_ = a.radius;
   p.height = a.paramHeight_ = a.height;
+  a.paramAvoidance_ = a.avoidance;
+  p.updateFlags = static_cast<unsigned char>(a.avoidance ? p.updateFlags | DT_CROWD_OBSTACLE_AVOIDANCE
+                                                         : p.updateFlags & ~DT_CROWD_OBSTACLE_AVOIDANCE);
   crowd_->updateAgentParameters(a.index_, &p);
 }
 

@@ -32,6 +32,10 @@ constexpr float kEyeHeight = 1.6f;
 constexpr float kPlayerChest = 1.0f;
 // A new path is asked for only once the player has moved this far from the last goal (metres).
 constexpr float kReplanMove = 0.5f;
+// Beyond this distance from the player (metres) a zombie only keeps apart from the others; it
+// steers round them by sampling velocities once it comes nearer. Down a long street nobody
+// sees a far one sidestep, and sampling is what a bunched horde costs most.
+constexpr float kAvoidanceRange = 20.0f;
 constexpr float kFallSeconds = 0.7f;  // a topple from upright to flat
 constexpr float kSmallestInterval = 0.02f;
 constexpr int kRagdollForceOfWeapons = 100;
@@ -353,6 +357,8 @@ void AiAgent::chasePlayer(const SceneObject& player) {
   if (goalSet_ && replanTimer_ > 0.0f) return;
   if (replanTimer_ <= 0.0f) replanTimer_ = std::max(replanTimer_ + kind.replanInterval, 0.0f);
   const glm::vec3 target = player.position();
+  const glm::vec3 away = target - object().position();
+  nav->avoidance = glm::dot(away, away) < kAvoidanceRange * kAvoidanceRange;
   const glm::vec3 moved = target - goal_;
   const bool walking = nav->hasPath() || nav->pathPending();
   if (goalSet_ && walking && glm::dot(moved, moved) < kReplanMove * kReplanMove) return;
@@ -366,7 +372,10 @@ void AiAgent::chasePlayer(const SceneObject& player) {
 
 void AiAgent::stopMoving() {
   goalSet_ = false;
-  if (NavAgent* nav = nav_.get()) nav->resetPath();
+  if (NavAgent* nav = nav_.get()) {
+    nav->resetPath();
+    nav->avoidance = false;  // standing: nothing to steer; the chase turns it back on
+  }
 }
 
 void AiAgent::faceToward(const glm::vec3& point, float dt) {

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include <DetourCrowd.h>
 #include <gtest/gtest.h>
 
 #include "engine/core/scene_object.h"
@@ -123,6 +124,30 @@ TEST_F(Nav, DisabledAgentRejoinsWhereItsObjectNowStands) {
   a.setDestination({12, 0, -8});
   for (int i = 0; i < 1000 && !arrived(a); ++i) world->step(kFrame);
   EXPECT_TRUE(arrived(a));
+}
+
+TEST_F(Nav, AvoidanceSwitchedOffStillWalksThere) {
+  arena();
+  NavAgent& a = agent("Walker", {10, 0, 6});
+  auto sampling = [&] {
+    dtCrowd& crowd = *nav->crowd();
+    for (int i = 0; i < crowd.getAgentCount(); ++i)
+      if (const dtCrowdAgent* ag = crowd.getAgent(i); ag->active)
+        return (ag->params.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE) != 0;
+    ADD_FAILURE() << "no agent in the crowd";
+    return false;
+  };
+  world->step(kFrame);
+  EXPECT_TRUE(sampling());
+  a.avoidance = false;
+  a.setDestination({10, 0, -6});
+  world->step(kFrame);
+  EXPECT_FALSE(sampling());
+  for (int i = 0; i < 1000 && !arrived(a); ++i) world->step(kFrame);
+  EXPECT_TRUE(arrived(a));
+  a.avoidance = true;
+  world->step(kFrame);
+  EXPECT_TRUE(sampling());
 }
 
 TEST_F(Nav, FiftyAgentsAllArrive) {
