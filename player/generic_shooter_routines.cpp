@@ -1,0 +1,114 @@
+// The timed pieces of a gun: each runs some steps, waits game seconds (or a frame) and goes on.
+// Pausing holds them; putting the gun away stops them.
+#include <algorithm>
+
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/math/math.h"
+#include "engine/media/animation.h"
+#include "engine/media/effects.h"
+#include "engine/physics/rigid_body.h"
+#include "player/generic_shooter.h"
+#include "player/weapon_selector.h"
+
+namespace dm {
+
+namespace {
+// How an ejected shell leaves the gun, in the shell's own axes: out to the right and up, and
+// tumbling.
+const glm::vec3 kShellPush{60.0f, 70.0f, 0.0f};
+const glm::vec3 kShellSpin{500.0f, 20.0f, 800.0f};
+// A grenade arm or melee weapon without a clip to time it still goes back after this long.
+constexpr float kArmFallback = 0.5f;
+}  // namespace
+
+float genericShooter::defaultClipLength(const ObjectRef& arm, const char* what) {
+  const AnimationPlayer* player = arm ? arm->get<AnimationPlayer>() : nullptr;
+  const AnimationClip* clip = player ? player->find(player->defaultClip) : nullptr;
+  if (clip) return clip->length;
+  world().errorOnce(std::string("arm-clip:") + what + object().name(),
+                    object().name() + ": the " + what + " has no animation player with a default clip; it is put back after " +
+                        std::to_string(kArmFallback) + " s");
+  return kArmFallback;
+}
+
+Routine genericShooter::shellEjection(float wait) {
+  co_await seconds(wait);
+  if (shell.empty() || !shellPos) co_return;
+  SceneObject* copy = world().spawn(shell, shellPos->position(), shellPos->rotation());
+  if (!copy) co_return;
+  const Ref<SceneObject> spent(copy);
+  co_await nextFrame();
+  if (!spent) co_return;
+  if (auto* body = spent->get<RigidBody>()) {
+    body->addRelativeForce(kShellPush);
+    body->addRelativeTorque(kShellSpin);
+  }
+  spent->setRotation(object().localRotation() * math::angleAxis(random().range(-90.0f, 90.0f), math::kUp));
+}
+
+Routine genericShooter::magazineHiding(float wait) {
+  if (clipShell) clipShell->setActive(false);
+  co_await seconds(wait);
+  if (clipShell) clipShell->setActive(true);
+}
+
+Routine genericShooter::reloadTiming(float length) {
+  setPlayerCanClimb(false);
+  const int m = currentammo;
+  isreloading = true;
+  canaim = false;
+  co_await seconds(length * 0.5f);
+  // The rounds still in the magazine are not returned to the reserve.
+  currentammo = std::min(std::max(clipSize, clipSize - m), ammo);
+  const int taken = std::min(clipSize, ammo);
+  ammo -= taken;
+  if (inventory) inventory->UpdateCurrentWeaponAmmo(ammo);
+  co_await seconds(length * 0.5f);
+  isreloading = false;
+  canaim = true;
+  setPlayerCanClimb(true);
+}
+
+Routine genericShooter::muzzleFlash() {
+  if (muzzlesmoke)
+    if (auto* smoke = muzzlesmoke->get<ParticleSystem>()) smoke->emit(1);
+  if (!muzzle) co_return;
+  muzzle->setLocalEulerAngles({0.0f, 0.0f, random().range(0.0f, 360.0f)});
+  muzzle->setActive(true);
+  co_await seconds(kFlashTime);
+  if (muzzle) muzzle->setActive(false);
+}
+
+Routine genericShooter::grenadeSwitch() {
+  canfire = false;
+  retract = true;
+  armOut_ = true;
+  if (grenadethrower) {
+    grenadethrower->setActive(true);
+    grenadethrower->broadcast("throwstuff", {}, true);
+  }
+  co_await seconds(defaultClipLength(grenadethrower, "grenade arm"));
+  retract = false;
+  canaim = canfire = true;
+  if (grenadethrower) grenadethrower->setActive(false);
+  armOut_ = false;
+}
+
+Routine genericShooter::meleeSwitch() {
+  if (meleeweapon && meleeweapon->activeInHierarchy()) co_return;
+  retract = true;
+  canfire = false;
+  armOut_ = true;
+  if (meleeweapon) {
+    meleeweapon->setActive(true);
+    meleeweapon->broadcast("melee", {}, true);
+  }
+  co_await seconds(defaultClipLength(meleeweapon, "melee weapon"));
+  retract = false;
+  canaim = canfire = true;
+  if (meleeweapon) meleeweapon->setActive(false);
+  armOut_ = false;
+}
+
+}  // namespace dm

@@ -1,0 +1,46 @@
+#include "player/peers.h"
+
+#include <memory>
+#include <string>
+
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+
+namespace dm {
+
+Component* componentNamed(const SceneObject& object, std::string_view typeName) {
+  for (const std::unique_ptr<Component>& c : object.components())
+    if (c->type().name() == typeName) return c.get();
+  return nullptr;
+}
+
+bool boolField(const Component* component, std::string_view field, bool fallback) {
+  if (!component) return fallback;
+  const Field* f = component->type().findField(field);
+  if (!f || f->kind != FieldKind::Bool || f->list) return fallback;
+  const Value v = f->get(*component, 0);
+  return std::holds_alternative<int>(v) ? std::get<int>(v) != 0 : fallback;
+}
+
+bool setBoolField(Component* component, std::string_view field, bool value) {
+  if (!component) return false;
+  const Field* f = component->type().findField(field);
+  if (!f || f->kind != FieldKind::Bool || f->list) return false;
+  return f->set(*component, 0, Value(value ? 1 : 0)).empty();
+}
+
+bool setObjectField(Component& component, std::string_view field, SceneObject* value) {
+  const Field* f = component.type().findField(field);
+  if (!f || f->kind != FieldKind::Object || f->list) return false;
+  return f->set(component, 0, Value(ObjectRef(value))).empty();
+}
+
+bool callOperation(Component& component, std::string_view operation) {
+  std::string why;
+  if (component.call(operation, Value{}, why)) return true;
+  component.world().errorOnce("peer-op:" + component.type().name() + "." + std::string(operation),
+                              why + "; the weapons call it on every hit");
+  return false;
+}
+
+}  // namespace dm
