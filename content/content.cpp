@@ -14,8 +14,10 @@
 #include "content/templates/dead_player.h"
 #include "content/templates/explosives.h"
 #include "content/templates/player.h"
+#include "content/templates/shot_effects.h"
 #include "content/templates/zombie_figure.h"
 #include "content/templates/zombies.h"
+#include "content/weapons/weapon_catalogue.h"
 #include "engine/core/world.h"
 #include "frontend/scene_names.h"
 
@@ -28,6 +30,7 @@ namespace {
 struct Tables {
   MissionTable missions;
   templates::ZombieKindTable zombies;
+  WeaponCatalogue weapons;
 };
 
 struct CatalogueEntry {
@@ -43,7 +46,7 @@ constexpr CatalogueEntry kCatalogue[] = {
     {scenes::kPrivacyPolicy, [](World& w, const Tables&) { buildPrivacyScene(w); }},
     {scenes::kLevelSelection, [](World& w, const Tables&) { buildLevelSelectionScene(w); }},
     {scenes::kWeaponSelection, [](World& w, const Tables&) { buildWeaponSelectionScene(w); }},
-    {scenes::kGamePlay, [](World& w, const Tables& t) { buildGamePlayScene(w, t.missions); }},
+    {scenes::kGamePlay, [](World& w, const Tables& t) { buildGamePlayScene(w, t.missions, t.weapons); }},
     {scenes::kInventory, [](World& w, const Tables&) { buildInventoryScene(w); }},
     {scenes::kEndlessRun, [](World& w, const Tables&) { buildEndlessRunScene(w); }},
 };
@@ -57,10 +60,12 @@ Tables readTables(const std::filesystem::path& dir, Log& log) {
               "with the built-in values. Pass --content-dir DIR, the folder holding missions.toml.");
     t.missions = builtinMissionTable();
     t.zombies = templates::builtinZombieKinds();
+    t.weapons = builtinWeaponCatalogue();
     return t;
   }
   t.missions = loadMissionTable(dir / "missions.toml", log);
   t.zombies = templates::loadZombieKinds(dir / "zombies.toml", log);
+  t.weapons = loadWeaponCatalogue(dir / "weapons.toml", log);
   return t;
 }
 
@@ -87,6 +92,7 @@ void registerContent(World& world, const std::filesystem::path& dir) {
   templates::defineZombies(world.templates(), tables->zombies);
   menu::defineMusic(world.templates());
   templates::defineAmmoPickup(world.templates());
+  templates::defineShotEffects(world.templates());
 }
 
 }  // namespace dm::content

@@ -11,6 +11,7 @@
 #include "content/props/ladder.h"
 #include "content/props/street.h"
 #include "content/scenes/front_end.h"
+#include "content/templates/loadout.h"
 #include "content/templates/player.h"
 #include "content/ui/ui_kit.h"
 #include "engine/core/scene_object.h"
@@ -126,7 +127,7 @@ void buildWave(World& w, SceneObject& root, const MissionRow& row, const mission
 
 }  // namespace
 
-void buildGamePlayScene(World& w, const MissionTable& table) {
+void buildGamePlayScene(World& w, const MissionTable& table, const WeaponCatalogue& weapons) {
   const int missions = static_cast<int>(table.missions.size());
 
   // Analytics hooks outlive the scene (they are registered once and stay registered).
@@ -171,6 +172,8 @@ void buildGamePlayScene(World& w, const MissionTable& table) {
   // aiming object.
   auto& finder = player.root.add<FindClosest>();
   fitAimAssist(w, player.camera);
+  SceneObject& weaponRoot = w.create("WeaponRoot", &player.camera);
+  const Loadout loadout = buildLoadout(w, {player.root, weaponRoot}, weapons);
 
   // Only the selected mission's street is built: the others would only cost navigation and
   // physics time. The per-mission lists below still cover every mission.
@@ -271,6 +274,7 @@ void buildGamePlayScene(World& w, const MissionTable& table) {
   goPicture.setActive(false);
   idle.GoImage = &goPicture;
   hud.add<Go>().GoImage = &goPicture;
+  buildWeaponHud(w, hud, loadout.selector);
 
   // Objective panel: one text per mission, and the start button.
   const ui::Dialog objective = dialog(w, "ObjectiveDG", canvas, "OBJECTIVE", {760.0f, 480.0f});

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "content/gameplay/mission_table.h"
+#include "content/weapons/weapon_catalogue.h"
 
 namespace dm {
 class World;
@@ -12,6 +13,6 @@ class World;
 
 namespace dm::content {
 
-void buildGamePlayScene(World& world, const MissionTable& table);
+void buildGamePlayScene(World& world, const MissionTable& table, const WeaponCatalogue& weapons);
 
 }  // namespace dm::content

@@ -78,6 +78,11 @@ struct Look {
   float barrelPitch = 18.0f;        // a chance of a barrel group every this many metres of pavement
   float barrelChance = 0.5f;
   float dumpsterChance = 0.6f;      // share of alleys with a dumpster in them
+  float crateSize = 0.8f;           // a wooden crate by every alley's mouth
+  float doorHeight = 2.2f;
+  float puddlePitch = 14.0f;        // a chance of a puddle on the road every this many metres ...
+  float puddleChance = 0.4f;
+  glm::vec3 puddleSize{2.2f, 0.02f, 1.6f};  // ... this wide, barely proud of the asphalt
 
   // --- Route's end
   float gantryHeight = 6.0f;        // the arch over the finish line
@@ -123,6 +128,9 @@ struct Look {
                                       {0.62f, 0.55f, 0.35f, 1.0f}}};
   glm::vec4 tyre{0.08f, 0.08f, 0.08f, 1.0f};
   glm::vec4 dumpster{0.16f, 0.30f, 0.20f, 1.0f};
+  glm::vec4 crate{0.52f, 0.36f, 0.18f, 1.0f};
+  glm::vec4 door{0.30f, 0.18f, 0.10f, 1.0f};
+  glm::vec4 puddle{0.10f, 0.13f, 0.17f, 1.0f};
   glm::vec4 gantry{0.85f, 0.68f, 0.10f, 1.0f};
   glm::vec4 finishDark{0.06f, 0.06f, 0.07f, 1.0f};
   glm::vec4 finishSign{0.25f, 0.95f, 0.35f, 1.0f};  // unlit: the way out glows
@@ -156,10 +164,13 @@ const glm::vec4& pick(const std::array<glm::vec4, N>& palette, float r) {
 
 glm::vec4 shade(const glm::vec4& c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
 
+// A shape that stops shots and walkers. `surface` is the tag a bullet's impact effect is
+// chosen by: ground, walls and buildings are "concrete".
 SceneObject& solidBox(World& w, const std::string& name, SceneObject& parent, glm::vec3 centre, glm::vec3 size,
-                      const Material& look) {
+                      const Material& look, const char* surface = "concrete") {
   SceneObject& o = shape(w, name, parent, ShapeKind::Box, centre, size, look);
   o.add<BoxCollider>().size = size;
+  o.setTag(surface);
   return o;
 }
 
@@ -239,8 +250,12 @@ SceneObject& buildBuilding(World& w, SceneObject& parent, const std::string& nam
 
   // Ground floor: a shop window, and an awning over the pavement on some.
   const float frontLength = size.z - 2.0f * k.facadeMargin;
-  box(w, "ShopFront", b, {face + facing * 0.04f, bottom + 0.3f + k.shopFrontHeight * 0.5f, 0.0f},
-      {0.1f, k.shopFrontHeight, frontLength}, material(k.shopGlass));
+  solidBox(w, "ShopFront", b, {face + facing * 0.04f, bottom + 0.3f + k.shopFrontHeight * 0.5f, 0.0f},
+           {0.1f, k.shopFrontHeight, frontLength}, material(k.shopGlass), "glass");
+  // The door to the flats above, in the plain wall at one end of the facade.
+  const float doorZ = (size.z * 0.5f - k.facadeMargin * 0.5f) * (roll(variant, 0, 5) < 0.5f ? 1.0f : -1.0f);
+  solidBox(w, "Door", b, {face + facing * 0.05f, bottom + k.doorHeight * 0.5f, doorZ},
+           {0.1f, k.doorHeight, k.facadeMargin - 0.15f}, material(k.door), "wood");
   if (roll(variant, 0, 3) < k.awningChance) {
     box(w, "Awning", b, {face + facing * k.awningDepth * 0.5f, bottom + 0.3f + k.shopFrontHeight + 0.25f, 0.0f},
         {k.awningDepth, 0.12f, frontLength}, material(pick(k.awnings, roll(variant, 0, 4))));
@@ -301,6 +316,7 @@ SceneObject& buildCar(World& w, SceneObject& parent, glm::vec3 base, float yaw, 
   car.setLocalPosition(base);
   car.setLocalRotation(math::fromEuler({0.0f, yaw, 0.0f}));
   // One box for physics and the navigation mesh, round the body and cabin together.
+  car.setTag("metal");  // what a bullet's impact effect is chosen by
   auto& hull = car.add<BoxCollider>();
   const float high = k.carClearance + k.carBody.y + k.carCabin.y;
   hull.size = {k.carBody.x, high, k.carBody.z};
@@ -353,6 +369,13 @@ void buildStreet(World& w, SceneObject& street, const StreetSpec& spec) {
     solidBox(w, std::string("SideWall") + s, street, {side * (outerX + 0.5f), k.sideWallHeight * 0.5f, midZ},
              {1.0f, k.sideWallHeight, length}, material(k.sideWall, kBrickTexture));
   }
+  // Puddles on the road, here and there: shots into them splash.
+  int puddle = 0;
+  for (float z = zBack - k.puddlePitch; z > zFront + k.puddlePitch; z -= k.puddlePitch, ++puddle) {
+    if (roll(spec.seed, puddle, 21) >= k.puddleChance) continue;
+    const float x = (roll(spec.seed, puddle, 22) - 0.5f) * (spec.roadWidth - k.puddleSize.x);
+    solidBox(w, "Puddle", street, {x, k.puddleSize.y * 0.5f, z}, k.puddleSize, material(k.puddle), "water");
+  }
   for (float z = zBack - 2.0f; z > zFront + k.dashLength; z -= k.dashPitch) {
     box(w, "LaneDash", street, {0.0f, 0.01f, z - k.dashLength * 0.5f}, {k.dashWidth, 0.02f, k.dashLength},
         material(k.marking));
@@ -385,7 +408,11 @@ void buildStreet(World& w, SceneObject& street, const StreetSpec& spec) {
                                                          k.kerbHeight + 0.65f, alleyZ - k.alleyWidth * 0.5f + 0.7f},
                                  {1.9f, 1.3f, 1.1f}, material(k.dumpster));
           box(w, "DumpsterLid", bin, {0.0f, 0.68f, 0.0f}, {2.0f, 0.08f, 1.2f}, material(shade(k.dumpster, 0.7f)));
+          bin.add<BoxCollider>().size = {1.9f, 1.3f, 1.1f};
+          bin.setTag("metal");
         }
+        solidBox(w, "Crate", street, {side * (lineX + 1.6f), k.kerbHeight + k.crateSize * 0.5f, alleyZ - 0.4f},
+                 glm::vec3(k.crateSize), material(k.crate), "wood");
         placeBarrel(w, street, {side * (lineX + 0.6f), k.kerbHeight, alleyZ + 1.0f});
         z -= k.alleyWidth;
       }

@@ -5,9 +5,12 @@
 // Props with a life of their own (barrels) are spawned from their templates in
 // content/templates/: what those templates grow into, every street gets.
 //
-// Colliders: the ground, the building bodies, the closing walls and the parked cars carry one
-// box each (they feed the navigation mesh and stop shots); lamps, window rows and road
-// markings only decorate and have none.
+// Colliders: the ground, the building bodies with their shop windows and doors, the closing
+// walls, the parked cars, dumpsters, crates and puddles carry one box each (they feed the
+// navigation mesh and stop shots), tagged with the surface a bullet's impact is chosen by:
+// "concrete" ground, walls and buildings, "metal" cars and dumpsters, "wood" doors and crates,
+// "glass" shop windows, "water" puddles. Lamps, upper window rows and road markings only
+// decorate and have none.
 #pragma once
 
 #include <cstdint>

@@ -183,6 +183,7 @@ TEST(MissionTable, TheLargestStreetTheTableAllowsStillBuilds) {
       << shippedWith("start = [1700.0, 0.0, 0.0]\nyaw = 0.0\nroute = 480.0\nwidth = 20.0",
                      "start = [-10000.0, 10000.0, 10000.0]\nyaw = -315.0\nroute = 600.0\nwidth = 40.0");
   std::filesystem::copy_file(std::filesystem::path(dataDir()) / "zombies.toml", dir.path() / "zombies.toml");
+  std::filesystem::copy_file(std::filesystem::path(dataDir()) / "weapons.toml", dir.path() / "weapons.toml");
   auto w = quietWorld();
   registerContent(*w, dir.path());
   w->store().setInt("SelectedLevel", 17);

@@ -47,6 +47,7 @@ run(copied "02 : 03" "")
 string(REPLACE "time_limit = 150.0" "time_limit = 61.0" other "${shipped}")
 file(WRITE "${WORK}/other/missions.toml" "${other}")
 file(COPY "${WORK}/game/data/zombies.toml" DESTINATION "${WORK}/other")
+file(COPY "${WORK}/game/data/weapons.toml" DESTINATION "${WORK}/other")
 run(content-dir "01 : 01" "" --content-dir "${WORK}/other")
 
 # No tables at all: one line, and the built-in 150 seconds.
