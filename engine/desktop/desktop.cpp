@@ -424,6 +424,10 @@ void Window::handleEvent(const SDL_Event& e) {
         pointerMove(toPixels(e.motion.x, e.motion.y));
       }
       break;
+    case SDL_MOUSEWHEEL:
+      if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+      if (captured_) devices_.mouseWheel += static_cast<float>(std::abs(e.wheel.y));
+      break;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.which == SDL_TOUCH_MOUSEID) break;
       if (captured_) {

@@ -42,9 +42,9 @@ bool parseInput(std::string_view input, InputSource& source, int& code) {
         code = b;
         return true;
       }
-    if (name == "X" || name == "Y") {
+    if (name == "X" || name == "Y" || name == "Wheel") {
       source = InputSource::MouseMotion;
-      code = name == "X" ? 0 : 1;
+      code = name == "X" ? 0 : name == "Y" ? 1 : 2;
       return true;
     }
     return false;
@@ -110,7 +110,7 @@ InputMap InputMap::defaults() {
       {"Key:Left", "-Horizontal"}, {"Key:Space", "Jump"}, {"Key:Left Shift", "Fire2"},
       {"Key:C", "Crouch"}, {"Key:Left Ctrl", "Crouch"}, {"Mouse:Left", "Fire1"}, {"Mouse:Right", "Aim"},
       {"Key:R", "Reload"}, {"Key:G", "ThrowGrenade"}, {"Key:F", "Melee"}, {"Mouse:Middle", "Melee"},
-      {"Key:N", "N"}, {"Key:Escape", "Back"},
+      {"Key:N", "N"}, {"Mouse:Wheel", "N"}, {"Key:Escape", "Back"},
       {"Key:Return", "Submit"}, {"Key:Keypad Enter", "Submit"}, {"Mouse:X", "LookX"}, {"Mouse:Y", "-LookY"},
       // Game controller.
       {"PadAxis:leftx", "Horizontal"}, {"PadAxis:lefty", "-Vertical"}, {"PadAxis:rightx", "LookX"},
@@ -131,7 +131,7 @@ InputMap InputMap::defaults() {
 static bool parseInputOrExplain(std::string_view input, InputSource& source, int& code, std::string& error) {
   if (parseInput(input, source, code)) return true;
   error = "unknown input \"" + std::string(input) +
-          "\" (write Key:NAME, Mouse:Left|Right|Middle|X|Y, Pad:BUTTON, PadAxis:AXIS or Touch:NAME)";
+          "\" (write Key:NAME, Mouse:Left|Right|Middle|X|Y|Wheel, Pad:BUTTON, PadAxis:AXIS or Touch:NAME)";
   return false;
 }
 
@@ -173,7 +173,7 @@ std::string inputName(const Binding& b) {
   switch (b.source) {
     case InputSource::Key: return "Key:" + std::string(SDL_GetScancodeName(static_cast<SDL_Scancode>(b.code)));
     case InputSource::MouseButton: return "Mouse:" + std::to_string(b.code);
-    case InputSource::MouseMotion: return b.code == 0 ? "Mouse:X" : "Mouse:Y";
+    case InputSource::MouseMotion: return b.code == 0 ? "Mouse:X" : b.code == 1 ? "Mouse:Y" : "Mouse:Wheel";
     case InputSource::PadButton:
       return "Pad:" + std::string(SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(b.code)));
     case InputSource::PadAxis: return "PadAxis:" + std::string(kPadAxisNames[static_cast<std::size_t>(b.code)]);
@@ -199,7 +199,7 @@ void ControlFeeder::feed(const InputMap& map, const DeviceState& d, float frameS
     switch (b.source) {
       case InputSource::Key: v = d.keys[static_cast<std::size_t>(b.code)] ? 1.0f : 0.0f; break;
       case InputSource::MouseButton: v = d.mouseButtons[static_cast<std::size_t>(b.code) & 7] ? 1.0f : 0.0f; break;
-      case InputSource::MouseMotion: v = b.code == 0 ? d.mouseX : d.mouseY; break;
+      case InputSource::MouseMotion: v = b.code == 0 ? d.mouseX : b.code == 1 ? d.mouseY : d.mouseWheel; break;
       case InputSource::PadButton: v = d.padButtons[static_cast<std::size_t>(b.code)] ? 1.0f : 0.0f; break;
       case InputSource::PadAxis: v = d.padAxes[static_cast<std::size_t>(b.code)]; break;
       case InputSource::Touch: v = d.touch[static_cast<std::size_t>(b.code)]; break;

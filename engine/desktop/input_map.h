@@ -4,7 +4,8 @@
 // the table over the devices' state and queues only what changed into dm::Controls.
 //
 // Input names: "Key:W" (SDL key names: "Key:Left Shift", "Key:Space"), "Mouse:Left",
-// "Mouse:Right", "Mouse:Middle", "Mouse:X", "Mouse:Y", "Pad:a" (SDL controller button
+// "Mouse:Right", "Mouse:Middle", "Mouse:X", "Mouse:Y", "Mouse:Wheel" (a notch either way is a
+// press for one frame), "Pad:a" (SDL controller button
 // names), "PadAxis:leftx" ("lefty", "rightx", "righty", "triggerleft", "triggerright"),
 // "Touch:StickX", "Touch:StickY", "Touch:LookX", "Touch:LookY", "Touch:<control>". A control
 // written "-Vertical" receives the input negated.
@@ -77,10 +78,11 @@ struct DeviceState {
   std::array<bool, kKeys> keys{};
   std::array<bool, 8> mouseButtons{};  // SDL button numbers
   float mouseX = 0.0f, mouseY = 0.0f;  // motion this frame, pixels
+  float mouseWheel = 0.0f;             // wheel notches this frame, either way
   std::array<bool, 32> padButtons{};
   std::array<float, 8> padAxes{};      // -1..1 (triggers 0..1), dead zone applied
   std::array<float, kTouchCodes> touch{};
-  void clearMotion() { mouseX = mouseY = 0.0f; touch[kTouchLookX] = touch[kTouchLookY] = 0.0f; }
+  void clearMotion() { mouseX = mouseY = mouseWheel = 0.0f; touch[kTouchLookX] = touch[kTouchLookY] = 0.0f; }
 };
 
 struct LookSettings {

@@ -70,6 +70,17 @@ TEST(InputMap, AKeyIsPressedOnceThenHeldThenReleased) {
   EXPECT_FALSE(f.controls.held("Crouch"));
 }
 
+TEST(InputMap, AWheelNotchEitherWayPressesTheCycleKeyForOneFrame) {
+  Feed f;
+  for (int notch = 0; notch < 2; ++notch) {
+    f.devices.mouseWheel = 1.0f;
+    f.frame();
+    EXPECT_TRUE(f.controls.pressedThisFrame("N")) << "notch " << notch;
+    f.frame();
+    EXPECT_FALSE(f.controls.held("N")) << "notch " << notch << ": let go once the wheel stops";
+  }
+}
+
 TEST(InputMap, LookFollowsMouseAndStickWithSensitivityAndInvert) {
   Feed f;
   f.devices.mouseX = 10.0f;   // pixels right
