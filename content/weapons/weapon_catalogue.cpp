@@ -1,5 +1,7 @@
 #include "content/weapons/weapon_catalogue.h"
 
+#include <algorithm>
+
 #include "content/tables/table_reader.h"
 
 namespace dm::content {
@@ -105,6 +107,22 @@ GunPoses readPoses(TableRow& r) {
   return p;
 }
 
+// Every weapon object needs a name of its own: it names the object scripts and the selector
+// find, and the gun's kill counter. A repeat is told and renamed after its row.
+template <class Rows>
+void renameRepeats(TableFile& file, Rows& rows, const char* category, std::vector<std::string>& seen) {
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    auto& row = rows[i];
+    if (std::find(seen.begin(), seen.end(), row.object) != seen.end()) {
+      const std::string renamed = row.object + "-" + category + std::to_string(i + 1);
+      file.problem(std::string(category) + " " + std::to_string(i + 1),
+                   "object \"" + row.object + "\" is another weapon's name already; calling it \"" + renamed + "\"");
+      row.object = renamed;
+    }
+    seen.push_back(row.object);
+  }
+}
+
 WeaponCatalogue readCatalogue(TableFile& file) {
   WeaponCatalogue c = builtinWeaponCatalogue();
   if (!file.parsed()) return c;
@@ -131,6 +149,11 @@ WeaponCatalogue readCatalogue(TableFile& file) {
     c.grenades.clear();
     for (TableRow& r : rows) c.grenades.push_back(readGrenade(r));
   }
+  std::vector<std::string> seen;
+  renameRepeats(file, c.rifles, "rifle", seen);
+  renameRepeats(file, c.pistols, "pistol", seen);
+  renameRepeats(file, c.melee, "melee", seen);
+  renameRepeats(file, c.grenades, "grenade", seen);
   return c;
 }
 
