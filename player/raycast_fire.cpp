@@ -134,8 +134,8 @@ const std::string* raycastfire::impactFor(const std::string& surface) const {
 
 void raycastfire::placeImpact(const std::string& effect, const RayHit& hit, SceneObject& struck) {
   if (effect.empty()) {
-    world().errorOnce("impact:" + std::string(object().name()),
-                      object().name() + ": an impact effect has no template; set the firer's impact fields");
+    if (!toldNoImpact_) world().log().error(object().name() + ": an impact effect has no template; set the firer's impact fields");
+    toldNoImpact_ = true;
     return;
   }
   // A whole number of degrees in -90 .. 89 about the effect's own up axis, so decals vary.

@@ -77,6 +77,7 @@ class raycastfire : public Component {
   void placeImpact(const std::string& effect, const RayHit& hit, SceneObject& struck);
 
   std::uint64_t rays_ = 0;
+  bool toldNoImpact_ = false;
 };
 
 }  // namespace dm
