@@ -143,14 +143,15 @@ Timing street(bool armed) {
 }
 
 // One fire() of `pellets` rays into a zombie's chest, with (or without) its tracers and
-// impacts; the copies are cleared away between shots, outside the timing.
+// impacts; a frame passes between shots, outside the timing, so copies whose moment is over
+// are shown again as they are in play.
 struct Shot {
   double microseconds = 0.0;
   double allocations = 0.0;
 };
 
 Shot shot(int pellets, bool spawns) {
-  constexpr int kShots = 2000;
+  constexpr int kShots = 1000;
   std::vector<Shot> runs;
   for (int r = 0; r < kRuns; ++r) {
     dm::WorldOptions options;
@@ -190,7 +191,7 @@ Shot shot(int pellets, bool spawns) {
       firer->fire();
       total += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
       allocations += gAllocations.load() - a;
-      if (i % 50 == 49) w.step(1.0f);  // the copies' lifetimes run out: nothing piles up
+      w.step(1.0f / 3.0f);  // a few shots a second: tracers and cases hide and are shown again
     }
     runs.push_back({total / kShots, static_cast<double>(allocations) / kShots});
   }

@@ -8,6 +8,7 @@
 #include "engine/media/animation.h"
 #include "engine/media/effects.h"
 #include "engine/physics/rigid_body.h"
+#include "player/effect_pool.h"
 #include "player/generic_shooter.h"
 #include "player/weapon_selector.h"
 
@@ -35,7 +36,7 @@ float genericShooter::defaultClipLength(const ObjectRef& arm, const char* what) 
 Routine genericShooter::shellEjection(float wait) {
   co_await seconds(wait);
   if (shell.empty() || !shellPos) co_return;
-  SceneObject* copy = world().spawn(shell, shellPos->position(), shellPos->rotation());
+  SceneObject* copy = EffectPool::of(world()).take(shell, shellPos->position(), shellPos->rotation());
   if (!copy) co_return;
   const Ref<SceneObject> spent(copy);
   co_await nextFrame();

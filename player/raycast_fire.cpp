@@ -11,6 +11,7 @@
 #include "engine/physics/rigid_body.h"
 #include "packages/zombieai/ai_agent.h"
 #include "packages/zombieai/ai_director.h"
+#include "player/effect_pool.h"
 #include "player/peers.h"
 
 namespace dm {
@@ -80,7 +81,7 @@ void raycastfire::bulletRay() {
   }
 
   if (!lineprefab.empty()) {
-    if (SceneObject* tracer = world().spawn(lineprefab, object().position(), object().rotation())) {
+    if (SceneObject* tracer = EffectPool::of(world()).take(lineprefab, object().position(), object().rotation())) {
       if (auto* line = tracer->getInChildren<LineRenderer>(true)) {
         const SceneObject* muzzle = currentmuzzle.get();
         line->worldSpace = true;
@@ -141,7 +142,7 @@ void raycastfire::placeImpact(const std::string& effect, const RayHit& hit, Scen
   // A whole number of degrees in -90 .. 89 about the effect's own up axis, so decals vary.
   const float turn = static_cast<float>(random().range(-90, 90));
   const glm::quat rotation = alongNormal(hit.normal) * math::angleAxis(turn, math::kUp);
-  if (SceneObject* impact = world().spawn(effect, hit.point, rotation)) impact->setParent(&struck, true);
+  EffectPool::of(world()).take(effect, hit.point, rotation, &struck);
 }
 
 }  // namespace dm

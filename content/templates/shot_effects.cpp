@@ -6,6 +6,7 @@
 #include "engine/core/world.h"
 #include "engine/media/effects.h"
 #include "engine/physics/rigid_body.h"
+#include "player/effect_pool.h"
 
 namespace dm::content::templates {
 
@@ -15,7 +16,7 @@ namespace {
 constexpr float kTracerLife = 0.05f;  // seconds: a streak, not a beam
 constexpr float kTracerWidth = 0.015f;
 const glm::vec4 kTracerColour{1.0f, 0.85f, 0.45f, 0.8f};
-constexpr float kShellLife = 1.5f;    // it drops out of sight and goes
+constexpr float kShellLife = 0.5f;    // long enough to fall out of the view, then it goes
 const glm::vec3 kShellSize{0.012f, 0.012f, 0.035f};
 const glm::vec4 kBrass{0.78f, 0.6f, 0.22f, 1.0f};
 
@@ -23,7 +24,7 @@ const glm::vec4 kBrass{0.78f, 0.6f, 0.22f, 1.0f};
 struct ImpactLook {
   const char* name;
   glm::vec4 puff;    // the particles' colour
-  float particles;   // how many the burst throws
+  int particles;     // how many the burst throws
   float speed;       // metres a second they fly off at
   glm::vec4 mark;    // the mark left on the surface; alpha 0: none
   float markSize;    // metres across
@@ -49,7 +50,7 @@ SceneObject& buildTracer(World& w) {
   auto& line = o.add<LineRenderer>();
   line.width = kTracerWidth;
   line.color = kTracerColour;
-  w.remove(o, kTracerLife);
+  o.add<EffectLife>().life = kTracerLife;
   return o;
 }
 
@@ -62,7 +63,7 @@ SceneObject& buildShell(World& w) {
   // No collider: a case never stops a bullet or trips a zombie. A mass of 1 makes the gun's
   // ejection push throw it a metre or so.
   o.add<RigidBody>().mass = 1.0f;
-  w.remove(o, kShellLife);
+  o.add<EffectLife>().life = kShellLife;
   return o;
 }
 
@@ -74,7 +75,6 @@ SceneObject& buildImpact(World& w, const ImpactLook& look) {
   burst.startSpeed = look.speed;
   burst.lifetime = kBurstLife;
   burst.startSize = 0.03f;
-  burst.emit(static_cast<int>(look.particles));
   if (look.mark.a > 0.0f) {
     // The effect's up axis lies along the surface's normal: a flat plane sits on the surface.
     Material m = props::material(look.mark, "", true);
@@ -83,7 +83,9 @@ SceneObject& buildImpact(World& w, const ImpactLook& look) {
                               {look.markSize, 1.0f, look.markSize}, m);
     mark.get<MeshRenderer>()->castShadows = false;
   }
-  w.remove(o, look.life);
+  auto& life = o.add<EffectLife>();
+  life.life = look.life;
+  life.burst = look.particles;
   return o;
 }
 

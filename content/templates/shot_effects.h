@@ -1,6 +1,7 @@
 // What a shot leaves behind: the tracer line, the spent case, and an impact effect for each
 // surface a bullet can strike (a puff of its dust, sparks or spray, and for most a mark that
-// stays on the surface a while). Each copy removes itself.
+// stays on the surface a while). Each copy hides itself when its moment is over, and the guns
+// show it again for a later shot (player/effect_pool.h).
 #pragma once
 
 namespace dm {

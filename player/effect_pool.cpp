@@ -1,0 +1,62 @@
+#include "player/effect_pool.h"
+
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/media/effects.h"
+#include "engine/physics/rigid_body.h"
+
+namespace dm {
+
+void EffectLife::onActivate() {
+  left_ = life;
+  if (burst > 0)
+    if (auto* particles = object().get<ParticleSystem>()) particles->emit(burst);
+}
+
+void EffectLife::onFrame() {
+  left_ -= clock().frameTime;
+  if (left_ <= 0.0f) object().setActive(false);
+}
+
+EffectPool& EffectPool::of(World& world) { return world.subsystem<EffectPool>(); }
+
+EffectPool::Pool& EffectPool::pool(std::string_view name) {
+  for (Pool& p : pools_)
+    if (p.name == name) return p;
+  pools_.push_back({std::string(name), {}});
+  return pools_.back();
+}
+
+SceneObject* EffectPool::take(std::string_view name, const glm::vec3& position, const glm::quat& rotation,
+                              SceneObject* parent) {
+  Pool& p = pool(name);
+  // A copy whose moment is over is hidden; one left under a hidden object is taken back too.
+  // One removed with what it was stuck to (a zombie's body) reads empty: its slot is reused.
+  const std::size_t n = p.copies.size();
+  std::size_t freeSlot = n;
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::size_t i = (p.next + k) % n;
+    SceneObject* found = p.copies[i].get();
+    if (!found || found->removalPending()) {
+      if (freeSlot == n) freeSlot = i;
+      continue;
+    }
+    SceneObject& copy = *found;
+    if (copy.activeInHierarchy()) continue;
+    p.next = (i + 1) % n;
+    copy.setActive(false);
+    copy.setParent(parent, false);
+    copy.setPositionAndRotation(position, rotation);
+    copy.setActive(true);
+    return &copy;
+  }
+  SceneObject* copy = world_.spawn(name, position, rotation, parent);
+  if (!copy) return nullptr;
+  if (freeSlot < n)
+    p.copies[freeSlot] = copy;
+  else
+    p.copies.emplace_back(copy);
+  return copy;
+}
+
+}  // namespace dm

@@ -1,0 +1,67 @@
+// Reused copies of the shot's short-lived effects (tracers, cases, impacts). A gun fires ten
+// times a second, and making and removing a copy each time costs more than the shot's rays, so
+// a copy that has had its moment is only hidden (EffectLife), and the next shot shows it again
+// at its new place. One pool per world (a subsystem), by template name, in the order the copies
+// were made; emptied when the scene changes.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/core/subsystem.h"
+
+namespace dm {
+
+class World;
+
+// Hides its copy `life` seconds of game time after each showing, and throws its burst of
+// particles (the ParticleSystem on the same object) as it is shown.
+class EffectLife : public Component {
+  DM_COMPONENT(EffectLife)
+ public:
+  float life = 1.0f;
+  int burst = 0;
+
+  void onActivate() override;
+  void onFrame() override;
+
+  static void reflect(TypeBuilder<EffectLife>& t) {
+    t.field("life", &EffectLife::life);
+    t.field("burst", &EffectLife::burst);
+  }
+
+ private:
+  float left_ = 0.0f;
+};
+
+class EffectPool : public Subsystem {
+ public:
+  explicit EffectPool(World& world) : world_(world) {}
+  static EffectPool& of(World& world);
+
+  // A copy of `name` at the place, under `parent` when given: a hidden one reused, or a new
+  // one spawned. Null (told once by the world) for an unknown template.
+  SceneObject* take(std::string_view name, const glm::vec3& position, const glm::quat& rotation,
+                    SceneObject* parent = nullptr);
+
+  void sceneUnloading() override { pools_.clear(); }
+
+ private:
+  struct Pool {
+    std::string name;
+    std::vector<ObjectRef> copies;  // made in this order
+    std::size_t next = 0;  // where the search starts: copies hide in the order they were shown
+  };
+  Pool& pool(std::string_view name);
+
+  World& world_;
+  std::vector<Pool> pools_;
+};
+
+}  // namespace dm

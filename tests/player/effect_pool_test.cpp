@@ -1,0 +1,48 @@
+// Reused shot effects: a copy hides when its moment is over and the next shot shows it again;
+// one removed with what it was stuck to is replaced by a fresh copy.
+#include <gtest/gtest.h>
+
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "player/effect_pool.h"
+#include "tests/support/scene_test.h"
+
+namespace dm::test {
+namespace {
+
+TEST(EffectPool, ACopyIsShownAgainOnceItsMomentIsOverAndReplacedWhenItsHolderGoes) {
+  SceneTest t;
+  World& w = t.world();
+  int made = 0;
+  w.templates().define("Spark", [&made](World& world) -> SceneObject& {
+    ++made;
+    SceneObject& o = world.create("Spark");
+    o.add<EffectLife>().life = 0.1f;
+    return o;
+  });
+  EffectPool& pool = EffectPool::of(w);
+  SceneObject& wall = t.make("Wall");
+  SceneObject* first = pool.take("Spark", {1, 2, 3}, {1, 0, 0, 0}, &wall);
+  SceneObject* second = pool.take("Spark", {0, 0, 0}, {1, 0, 0, 0});
+  EXPECT_NE(first, second) << "both still showing";
+  t.seconds(0.2);
+  EXPECT_FALSE(first->activeSelf());
+  SceneObject* again = pool.take("Spark", {4, 5, 6}, {1, 0, 0, 0});
+  EXPECT_EQ(again, first);
+  EXPECT_TRUE(again->activeSelf());
+  EXPECT_EQ(again->parent(), nullptr);
+  EXPECT_EQ(again->position(), glm::vec3(4, 5, 6));
+  EXPECT_EQ(made, 2);
+
+  pool.take("Spark", {0, 0, 0}, {1, 0, 0, 0}, &wall);  // the second copy, now on the wall
+  w.remove(wall);
+  t.frames(1);
+  t.seconds(0.2);
+  pool.take("Spark", {0, 0, 0}, {1, 0, 0, 0});
+  SceneObject* fresh = pool.take("Spark", {0, 0, 0}, {1, 0, 0, 0});
+  EXPECT_NE(fresh, nullptr);
+  EXPECT_EQ(made, 3) << "the copy that went with the wall is made anew";
+}
+
+}  // namespace
+}  // namespace dm::test
