@@ -217,6 +217,7 @@ void buildGamePlayScene(World& w, const MissionTable& table, const WeaponCatalog
     root.setActive(false);
     game.Levels.push_back(&root);
   }
+  placeMachineGunPickups(w, weapons, game.Levels);
 
   // --- UI ------------------------------------------------------------------------------------
   SceneObject& canvas = w.create("Canvas");

@@ -19,6 +19,8 @@
 #include "player/generic_shooter.h"
 #include "player/raycast_fire.h"
 #include "player/weapon_selector.h"
+#include "player/weapon_trigger.h"
+#include "engine/physics/collider.h"
 #include "progress/keys.h"
 
 namespace dm::content {
@@ -266,6 +268,28 @@ Loadout buildLoadout(World& w, const LoadoutRig& rig, const WeaponCatalogue& c) 
   }
   for (SceneObject* weapon : guns.children()) selector.Weapons.emplace_back(weapon);
   return {selector, firer, guns};
+}
+
+void placeMachineGunPickups(World& w, const WeaponCatalogue& c, const std::vector<ObjectRef>& missionRoots) {
+  // The zone spans any street the mission table allows, so nobody walks round it.
+  const glm::vec3 kZone{80.0f, 3.0f, 1.5f};
+  if (c.rifles.size() <= static_cast<std::size_t>(WeaponTrigger::kMachineGun)) return;
+  const GunRow& gun = c.rifles[static_cast<std::size_t>(WeaponTrigger::kMachineGun)];
+  for (const MachineGunPickup& p : c.machineGunPickups) {
+    if (p.mission < 0 || static_cast<std::size_t>(p.mission) >= missionRoots.size() || !missionRoots[p.mission]) continue;
+    SceneObject& zone = w.create("WeaponTrigger" + std::to_string(p.mission), missionRoots[p.mission].get());
+    zone.setLocalPosition({0.0f, 1.0f, -p.metres});
+    auto& box = zone.add<BoxCollider>();
+    box.isTrigger = true;
+    box.size = kZone;
+    zone.add<WeaponTrigger>();
+    // What the player sees lying there: the machine gun itself, on a crate.
+    SceneObject& model = w.create("MachineGunPickup", &zone);
+    model.setLocalEulerAngles({0.0f, 90.0f, 0.0f});
+    GunRow look = gun;
+    buildModel(w, model, look);
+    part(w, model, "Crate", {0.0f, -0.55f, 0.0f}, {0.8f, 0.6f, 0.8f}, {0.52f, 0.36f, 0.18f, 1.0f});
+  }
 }
 
 void buildWeaponHud(World& w, SceneObject& hud, weaponselector& selector) {

@@ -6,6 +6,10 @@
 // selector; the guns' parent keeps the per-gun kill counters.
 #pragma once
 
+#include <vector>
+
+#include "engine/core/ref.h"
+
 namespace dm {
 class Camera;
 class SceneObject;
@@ -34,6 +38,10 @@ struct Loadout {
 // The selector's order is the catalogue's: the rifle list (so weapon 12 is the first machine
 // gun), then the pistols, the melee weapons and the grenades.
 Loadout buildLoadout(World& world, const LoadoutRig& rig, const WeaponCatalogue& catalogue);
+
+// The catalogue's machine-gun pickups, each under its mission's content root (shown when the
+// mission starts), across the route at its distance from the start.
+void placeMachineGunPickups(World& world, const WeaponCatalogue& catalogue, const std::vector<ObjectRef>& missionRoots);
 
 // The HUD's part of the weapons: the ammunition text ("ammotext"), the grenade count
 // ("grenadetext") and the crosshair ("AIM"), under `hud`.

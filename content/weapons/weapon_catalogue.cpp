@@ -23,6 +23,7 @@ constexpr NumberRange kColour = NumberRange::from(0.0, 1.0);
 constexpr NumberRange kFigure = NumberRange::from(0.0, 100.0);
 constexpr NumberRange kPose = NumberRange::from(-3.0, 3.0, "metres");
 constexpr NumberRange kPoseSpeed = NumberRange::above(0.0, 100.0, "metres a second");
+constexpr NumberRange kPickupRange = NumberRange::from(1.0, 600.0, "metres");
 constexpr int kMostPellets = 32;
 constexpr int kMostRounds = 100000;
 constexpr int kHighestPrice = 100000000;
@@ -148,6 +149,14 @@ WeaponCatalogue readCatalogue(TableFile& file) {
   if (!rows.empty()) {
     c.grenades.clear();
     for (TableRow& r : rows) c.grenades.push_back(readGrenade(r));
+  }
+  rows = file.rows("machine_gun_pickup", "machine gun pickup");
+  for (TableRow& r : rows) {
+    MachineGunPickup p;
+    p.mission = r.whole("mission", p.mission, 0, 17);
+    p.metres = r.number("metres", p.metres, kPickupRange);
+    r.reportUnread();
+    c.machineGunPickups.push_back(p);
   }
   std::vector<std::string> seen;
   renameRepeats(file, c.rifles, "rifle", seen);

@@ -89,12 +89,19 @@ struct GunPoses {
   float grenadeClip = 0.8f;  // seconds the grenade arm is out for one throw
 };
 
+// A machine-gun pickup (WeaponTrigger) on a mission's route.
+struct MachineGunPickup {
+  int mission = 0;      // 0-based, as the mission table counts
+  float metres = 30.0f;  // along the route from the start
+};
+
 struct WeaponCatalogue {
   std::vector<GunRow> rifles;  // rifles, shotguns from index 7, machine guns from 12
   std::vector<GunRow> pistols;
   std::vector<MeleeRow> melee;
   std::vector<GrenadeRow> grenades;
   GunPoses poses;
+  std::vector<MachineGunPickup> machineGunPickups;
 };
 
 // One weapon of each category on the built-in figures: what plays when the table is missing.
