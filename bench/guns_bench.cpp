@@ -33,6 +33,7 @@
 #include "progress/keys.h"
 
 #include "bench/allocation_counter.h"
+#include "bench/frame_timing.h"
 
 namespace {
 
@@ -101,45 +102,26 @@ struct Range {
   }
 };
 
-struct Timing {
-  double median = 0.0, p99 = 0.0;
-  double allocationsPerFrame = 0.0;
-  int shots = 0;
+
+struct Firing {
+  FrameTiming timing;
+  int shots = 0;  // in the timed frames of the best run
 };
 
-template <class StepFn>
-Timing timeFrames(StepFn&& step) {
-  for (int i = 0; i < kWarmUpFrames; ++i) step();
-  std::vector<double> us(kFrames);
-  const long allocationsBefore = gAllocations.load();
-  for (double& t : us) {
-    const auto start = std::chrono::steady_clock::now();
-    step();
-    t = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
-  }
-  Timing out;
-  out.allocationsPerFrame = static_cast<double>(gAllocations.load() - allocationsBefore) / kFrames;
-  std::sort(us.begin(), us.end());
-  out.median = us[us.size() / 2];
-  out.p99 = us[us.size() * 99 / 100];
-  return out;
-}
-
-Timing best(const std::vector<Timing>& runs) {
-  return *std::min_element(runs.begin(), runs.end(),
-                           [](const Timing& a, const Timing& b) { return a.median < b.median; });
-}
-
-Timing street(bool armed) {
-  std::vector<Timing> runs;
+Firing street(bool armed) {
+  std::vector<Firing> runs;
   for (int r = 0; r < kRuns; ++r) {
     Range s(armed);
-    const int before = s.gun ? s.gun->shotsFired() : 0;
-    Timing t = timeFrames([&] { s.world->step(kFrame); });
-    t.shots = s.gun ? s.gun->shotsFired() - before : 0;
-    runs.push_back(t);
+    int before = 0;
+    const FrameTiming t = timeFrames(kWarmUpFrames, kFrames, gAllocations, [&] {
+      // The shots of the warm-up do not count.
+      if (s.world->clock().frameCount == static_cast<std::uint64_t>(kWarmUpFrames + 1) && s.gun) before = s.gun->shotsFired();
+      s.world->step(kFrame);
+    });
+    runs.push_back({t, s.gun ? s.gun->shotsFired() - before : 0});
   }
-  return best(runs);
+  return *std::min_element(runs.begin(), runs.end(),
+                           [](const Firing& a, const Firing& b) { return a.timing.median < b.timing.median; });
 }
 
 // One fire() of `pellets` rays into a zombie's chest, with (or without) its tracers and
@@ -203,15 +185,16 @@ Shot shot(int pellets, bool spawns) {
 
 int main() {
   const Shot bareOne = shot(1, false), bareEight = shot(8, false);
-  const Timing unarmed = street(false);
-  const Timing firing = street(true);
+  const FrameTiming unarmed = street(false).timing;
+  const Firing armed = street(true);
+  const FrameTiming& firing = armed.timing;
   std::printf("street with %d zombies: unarmed median %.0f us (p99 %.0f), firing full-auto median %.0f us (p99 %.0f): "
               "%.3fx; %d shots in %d frames\n",
               kZombies, unarmed.median, unarmed.p99, firing.median, firing.p99, firing.median / unarmed.median,
-              firing.shots, kFrames);
+              armed.shots, kFrames);
   std::printf("allocations per frame: unarmed %.2f, firing %.2f (%.2f a shot, the spawned copies included)\n",
               unarmed.allocationsPerFrame, firing.allocationsPerFrame,
-              firing.shots ? (firing.allocationsPerFrame - unarmed.allocationsPerFrame) * kFrames / firing.shots : 0.0);
+              armed.shots ? (firing.allocationsPerFrame - unarmed.allocationsPerFrame) * kFrames / armed.shots : 0.0);
   const Shot one = shot(1, true), eight = shot(8, true);
   std::printf("one shot: 1 ray %.2f us, 8 pellets %.2f us: %.2fx (with tracers and impacts)\n", one.microseconds,
               eight.microseconds, eight.microseconds / one.microseconds);

@@ -29,6 +29,7 @@
 #include "packages/zombieai/player_damage_receiver.h"
 
 #include "bench/allocation_counter.h"
+#include "bench/frame_timing.h"
 
 namespace {
 
@@ -92,39 +93,12 @@ struct Street {
   }
 };
 
-struct Timing {
-  double median = 0.0, p99 = 0.0;
-  double allocationsPerFrame = 0.0;
-};
 
-template <class StepFn>
-Timing timeFrames(StepFn&& step) {
-  for (int i = 0; i < kWarmUpFrames; ++i) step();
-  std::vector<double> us(kFrames);
-  const long allocationsBefore = gAllocations.load();
-  for (double& t : us) {
-    const auto start = std::chrono::steady_clock::now();
-    step();
-    t = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
-  }
-  Timing out;
-  out.allocationsPerFrame = static_cast<double>(gAllocations.load() - allocationsBefore) / kFrames;
-  std::sort(us.begin(), us.end());
-  out.median = us[us.size() / 2];
-  out.p99 = us[us.size() * 99 / 100];
-  return out;
-}
-
-Timing best(const std::vector<Timing>& runs) {
-  return *std::min_element(runs.begin(), runs.end(),
-                           [](const Timing& a, const Timing& b) { return a.median < b.median; });
-}
-
-Timing horde(int zombies) {
-  std::vector<Timing> runs;
+FrameTiming horde(int zombies) {
+  std::vector<FrameTiming> runs;
   for (int r = 0; r < kRuns; ++r) {
     Street s(zombies, true);
-    runs.push_back(timeFrames([&] { s.world->step(kFrame); }));
+    runs.push_back(timeFrames(kWarmUpFrames, kFrames, gAllocations, [&] { s.world->step(kFrame); }));
     // How convincing the chase was: blows landed, the horde round the player, and those held
     // up on the way (standing still while farther than the pack reaches).
     int landed = 0, pack = 0, stuck = 0;
@@ -144,19 +118,19 @@ Timing horde(int zombies) {
 }
 
 // Navigation alone, with the avoidance the AI sets or with Detour's own.
-Timing navigationAlone(int zombies, bool hordeAvoidance) {
+FrameTiming navigationAlone(int zombies, bool hordeAvoidance) {
   dtObstacleAvoidanceParams tuned{};
   {
     Street ai(1, true);  // the AI sets its avoidance on the crowd it walks in
     ai.world->step(kFrame);
     tuned = *ai.nav->crowd()->getObstacleAvoidanceParams(3);
   }
-  std::vector<Timing> runs;
+  std::vector<FrameTiming> runs;
   for (int r = 0; r < kRuns; ++r) {
     Street s(zombies, false);
     dtCrowd& crowd = *s.nav->crowd();
     if (hordeAvoidance) crowd.setObstacleAvoidanceParams(3, &tuned);
-    runs.push_back(timeFrames([&] { s.nav->update(kFrame); }));
+    runs.push_back(timeFrames(kWarmUpFrames, kFrames, gAllocations, [&] { s.nav->update(kFrame); }));
   }
   return best(runs);
 }
@@ -164,10 +138,10 @@ Timing navigationAlone(int zombies, bool hordeAvoidance) {
 }  // namespace
 
 int main() {
-  const Timing z10 = horde(10);
-  const Timing z50 = horde(50);
-  const Timing navDefault = navigationAlone(50, false);
-  const Timing navHorde = navigationAlone(50, true);
+  const FrameTiming z10 = horde(10);
+  const FrameTiming z50 = horde(50);
+  const FrameTiming navDefault = navigationAlone(50, false);
+  const FrameTiming navHorde = navigationAlone(50, true);
   std::printf("allocations per frame: zombies 10: %.2f, zombies 50: %.2f\n", z10.allocationsPerFrame,
               z50.allocationsPerFrame);
   std::printf(

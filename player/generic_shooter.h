@@ -106,6 +106,7 @@ class genericShooter : public Component {
   Routine muzzleFlash();
   Routine grenadeSwitch();
   Routine meleeSwitch();
+  Routine armSwitch(ObjectRef arm, const char* message, const char* what);
 
   bool animating() const;
   bool pulled(const char* control) const;

@@ -81,35 +81,29 @@ Routine genericShooter::muzzleFlash() {
   if (muzzle) muzzle->setActive(false);
 }
 
-Routine genericShooter::grenadeSwitch() {
+// The grenade and melee switches: the gun goes down, the arm comes up and is told what to do
+// (a receiver is expected), and when the arm's clip has played the gun comes back.
+Routine genericShooter::armSwitch(ObjectRef arm, const char* message, const char* what) {
   canfire = false;
   retract = true;
   armOut_ = true;
-  if (grenadethrower) {
-    grenadethrower->setActive(true);
-    grenadethrower->broadcast("throwstuff", {}, true);
+  if (arm) {
+    arm->setActive(true);
+    arm->broadcast(message, {}, true);
   }
-  co_await seconds(defaultClipLength(grenadethrower, "grenade arm"));
+  co_await seconds(defaultClipLength(arm, what));
   retract = false;
   canaim = canfire = true;
-  if (grenadethrower) grenadethrower->setActive(false);
+  if (arm) arm->setActive(false);
   armOut_ = false;
 }
 
+Routine genericShooter::grenadeSwitch() { return armSwitch(grenadethrower, "throwstuff", "grenade arm"); }
+
 Routine genericShooter::meleeSwitch() {
-  if (meleeweapon && meleeweapon->activeInHierarchy()) co_return;
-  retract = true;
-  canfire = false;
-  armOut_ = true;
-  if (meleeweapon) {
-    meleeweapon->setActive(true);
-    meleeweapon->broadcast("melee", {}, true);
-  }
-  co_await seconds(defaultClipLength(meleeweapon, "melee weapon"));
-  retract = false;
-  canaim = canfire = true;
-  if (meleeweapon) meleeweapon->setActive(false);
-  armOut_ = false;
+  // Out already: the swing under way is the one the player gets.
+  if (meleeweapon && meleeweapon->activeInHierarchy()) return {};
+  return armSwitch(meleeweapon, "melee", "melee weapon");
 }
 
 }  // namespace dm

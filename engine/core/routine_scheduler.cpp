@@ -1,6 +1,7 @@
 #include "engine/core/routine_scheduler.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "engine/core/component.h"
@@ -40,6 +41,51 @@ void RoutineScheduler::setWait(RoutineTask& task, WaitKind kind, double amount) 
   }
 }
 
+// --- Routine frames ---------------------------------------------------------------------------
+
+namespace {
+// Frames are kept by size in steps of 64 bytes, up to 1 KiB; larger ones go straight to the heap.
+constexpr std::size_t kFrameStep = 64;
+constexpr std::size_t kFrameSizes = 16;
+
+struct FramePool {
+  std::array<void*, kFrameSizes> free{};
+  ~FramePool() {
+    for (void* head : free)
+      while (head) {
+        void* next = *static_cast<void**>(head);
+        ::operator delete(head);
+        head = next;
+      }
+  }
+};
+thread_local FramePool framePool;
+
+std::size_t frameSize(std::size_t size) { return (size + kFrameStep - 1) / kFrameStep; }
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+  const std::size_t steps = frameSize(size);
+  if (steps == 0 || steps > kFrameSizes) return ::operator new(size);
+  void*& head = framePool.free[steps - 1];
+  if (void* frame = head) {
+    head = *static_cast<void**>(frame);
+    return frame;
+  }
+  return ::operator new(steps * kFrameStep);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+  const std::size_t steps = frameSize(size);
+  if (steps == 0 || steps > kFrameSizes) {
+    ::operator delete(frame);
+    return;
+  }
+  void*& head = framePool.free[steps - 1];
+  *static_cast<void**>(frame) = head;
+  head = frame;
+}
+
 RoutineId RoutineScheduler::start(Component& owner, Routine routine) {
   if (!routine.valid()) return 0;
   if (!owner.object().activeInHierarchy()) {
@@ -51,7 +97,10 @@ RoutineId RoutineScheduler::start(Component& owner, Routine routine) {
   if (!spare_.empty()) {
     task = std::move(spare_.back());
     spare_.pop_back();
+    auto frames = std::move(task->frames);  // keeps its room: a reused task allocates nothing
+    frames.clear();
     *task = RoutineTask{};
+    task->frames = std::move(frames);
   } else {
     task = std::make_unique<RoutineTask>();
   }

@@ -70,8 +70,11 @@ TEST(WeaponCatalogue, ShotgunsSprayMachineGunsRattleAndPistolsHitWhereTheyPoint)
         break;
     }
   }
-  for (const GunRow& p : c.pistols)
-    if (p.object != "arms@machinepistol") EXPECT_LT(p.spreadHip, rifle.spreadHip) << p.object;
+  for (const GunRow& p : c.pistols) {
+    if (p.object != "arms@machinepistol") {
+      EXPECT_LT(p.spreadHip, rifle.spreadHip) << p.object;
+    }
+  }
 }
 
 TEST(WeaponCatalogue, ABadRowIsToldAndPlaysOnTheBuiltInFigures) {
