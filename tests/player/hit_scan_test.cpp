@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/scene_object.h"
+#include "engine/physics/rigid_body.h"
+#include "player/trigger_damage.h"
 #include "tests/player/gun_range.h"
 
 namespace dm::test {
@@ -134,6 +136,67 @@ TEST(HitScan, AMissLeavesNothingAndAMeleeSwingOnAnythingElseSendsItsBlowUpThePar
   range.firer->fireMelee();
   EXPECT_FLOAT_EQ(crate.taken, 50.0f);
   EXPECT_EQ(impacts.made["ImpactMelee"], 1);
+}
+
+}  // namespace
+}  // namespace dm::test
+
+namespace dm::test {
+namespace {
+
+// Flesh that counts the "Damage" it is sent.
+class Flesh : public Component {
+  DM_COMPONENT(Flesh)
+ public:
+  float taken = 0.0f;
+  void Damage(float amount) { taken += amount; }
+  static void reflect(TypeBuilder<Flesh>& t) { t.message("Damage", &Flesh::Damage); }
+};
+
+TEST(DamageZone, ZombiesTakeWholePointsAStepAndFleshTakesTheFractions) {
+  struct Case {
+    float damage;      // a second
+    int zombieLoss;    // over one second of steps of 0.02 s
+    float fleshTaken;
+  };
+  for (const Case c : {Case{30.0f, 0, 30.0f}, Case{50.0f, 50, 50.0f}, Case{0.0f, 0, 0.0f}}) {
+    GunRange range;
+    World& w = range.scene.world();
+    AiAgent& zombie = range.zombie(30.0f, 1000);
+    triggerdamage* zone = nullptr;
+    Flesh* flesh = nullptr;
+    {
+      World::Batch batch(w);
+      SceneObject& blade = range.scene.make("Chainsaw");
+      blade.setPosition({0.0f, 1.6f, -30.0f});
+      auto& body = blade.add<RigidBody>();
+      body.isKinematic = true;
+      auto& reach = blade.add<BoxCollider>();
+      reach.isTrigger = true;
+      reach.size = glm::vec3(3.0f);
+      zone = &blade.add<triggerdamage>();
+      zone->damage = c.damage;
+      zone->setOn = true;
+      SceneObject& victim = range.scene.make("Victim");
+      victim.setPosition({0.5f, 1.6f, -30.0f});
+      victim.setTag("flesh");
+      victim.add<BoxCollider>().size = glm::vec3(0.3f);
+      flesh = &victim.add<Flesh>();
+    }
+    range.scene.frames(1);
+    const int before = zombie.health;
+    const float fleshBefore = flesh->taken;
+    const std::uint64_t steps = w.clock().physicsStepCount;
+    range.scene.seconds(1.0);
+    const float stepped = static_cast<float>(w.clock().physicsStepCount - steps) * w.clock().physicsStepLength;
+    const float oneStep = c.damage * w.clock().physicsStepLength + 0.01f;  // the stays are counted from the next step
+    EXPECT_NEAR(static_cast<float>(before - zombie.health), static_cast<float>(c.zombieLoss) * stepped, oneStep) << c.damage;
+    EXPECT_NEAR(flesh->taken - fleshBefore, c.fleshTaken * stepped, oneStep) << c.damage;
+    zone->setOn = false;
+    const int off = zombie.health;
+    range.scene.seconds(0.2);
+    EXPECT_EQ(zombie.health, off) << "switched off, it hurts nothing";
+  }
 }
 
 }  // namespace
