@@ -13,10 +13,12 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/physics/physics_types.h"
+#include "packages/weaponkit/melee_ray.h"
 
 namespace dm {
 
-class raycastfire : public Component {
+// The weapon kit's melee attack reaches fireMelee() as its MeleeRay.
+class raycastfire : public MeleeRay {
   DM_COMPONENT(raycastfire)
  public:
   float force = 500.0f;   // push on a struck rigid body (bullets)
@@ -41,7 +43,7 @@ class raycastfire : public Component {
   static constexpr int kRagdollForce = 100;
 
   void fire();
-  void fireMelee();
+  void fireMelee() override;
 
   // Rays cast so far (a shot casts projectilecount of them): benchmarks and tests watch it.
   std::uint64_t raysCast() const { return rays_; }

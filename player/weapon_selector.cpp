@@ -25,7 +25,7 @@ void weaponselector::reflect(TypeBuilder<weaponselector>& t) {
   t.field("grenade", &weaponselector::grenade);
   t.field("lastGrenade", &weaponselector::lastGrenade);
   t.field("myaudioSource", &weaponselector::myaudioSource);
-  t.field("hideweapons", &weaponselector::hideweapons);
+  t.field("hideweapons", static_cast<bool weaponselector::*>(&WeaponCarrier::hideweapons));
   t.field("ammotext", &weaponselector::ammotext);
   t.field("grenadetext", &weaponselector::grenadetext);
   t.field("currentammo", &weaponselector::currentammo);

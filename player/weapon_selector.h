@@ -12,13 +12,15 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/media/audio_clip.h"
+#include "packages/weaponkit/weapon_carrier.h"
 
 namespace dm {
 
 class AudioSource;
 class Text;
 
-class weaponselector : public Component {
+// The player controller sets `hideweapons` (WeaponCarrier's) while the player climbs.
+class weaponselector : public WeaponCarrier {
   DM_COMPONENT(weaponselector)
  public:
   static Ref<weaponselector> instance;
@@ -30,7 +32,6 @@ class weaponselector : public Component {
   float lastGrenade = 0.0f;        // scene time of the last throw (written by the guns)
   AudioClip switchsound;
   Ref<AudioSource> myaudioSource;
-  bool hideweapons = false;        // set by the player controller while climbing
   Ref<Text> ammotext;
   Ref<Text> grenadetext;
   int currentammo = 10;            // magazine of the gun in hand, written by it every frame
@@ -48,8 +49,8 @@ class weaponselector : public Component {
   void showAIM(bool show);
   void InitCurrentWeaponAmmo(int amountAmmo);
   void UpdateCurrentWeaponAmmo(int amountAmmo);
-  void PickAmmo(int weaponNumber, int amountAmmo);
-  void playSwithSound();
+  void PickAmmo(int weaponNumber, int amountAmmo) override;
+  void playSwithSound() override;
   // Start the routines below on this selector.
   void hidecurrentWeapon(int index);
   void selectWeapon(int index);

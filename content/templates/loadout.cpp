@@ -21,6 +21,7 @@
 #include "player/weapon_selector.h"
 #include "player/weapon_trigger.h"
 #include "engine/physics/collider.h"
+#include "packages/weaponkit/melee_attack.h"
 #include "progress/keys.h"
 
 namespace dm::content {
@@ -31,6 +32,15 @@ namespace {
 const AudioClip kShot{"shot", 0.35f};
 const AudioClip kClick{"click", 0.03f};
 const AudioClip kSwitch{"click", 0.03f};
+const AudioClip kSwing{"click", 0.03f};
+constexpr float kBlowAt = 0.45f;  // share of the swing clip at which the blow lands
+
+void setLayerBelow(SceneObject& o, int layer) {
+  for (SceneObject* child : o.children()) {
+    child->setLayer(layer);
+    setLayerBelow(*child, layer);
+  }
+}
 
 // --- The look of a gun (metres, the gun's own axes: -z toward the muzzle) -------------------
 const glm::vec4 kFlash{1.0f, 0.78f, 0.3f, 1.0f};
@@ -203,6 +213,9 @@ Loadout buildLoadout(World& w, const LoadoutRig& rig, const WeaponCatalogue& c) 
   // The firer sits at the eye, so a shot goes where the view points.
   SceneObject& firerObject = w.create("RayFirer", &root);
   auto& firer = firerObject.add<raycastfire>();
+  // Shots pass through the player's own body and the held weapon.
+  const LayerMask own = layerBit(rig.player.layer()) | layerBit(root.layer());
+  firer.mask = kAllLayers & ~own;
   firer.lineprefab = templates::kTracer;
   firer.impactnormal = templates::kImpactNormal;
   firer.impactconcrete = templates::kImpactConcrete;
@@ -235,9 +248,17 @@ Loadout buildLoadout(World& w, const LoadoutRig& rig, const WeaponCatalogue& c) 
   SceneObject& bladeRay = w.create("MeleeFirer", &blade);
   bladeRay.setLocalPosition(-poses.hip);
   auto& bladeFirer = bladeRay.add<raycastfire>();
+  bladeFirer.mask = firer.mask;
   bladeFirer.damage = bladeRow.damage;
   bladeFirer.impactblood = templates::kImpactBlood;
   bladeFirer.impactmelee = templates::kImpactMelee;
+  // The swing itself: the weapon kit's melee attack lands the blow a moment into the clip.
+  auto& attack = blade.add<MeleeAttack>();
+  attack.attackAnimations = {"swing"};
+  attack.attackSound = kSwing;
+  attack.delay = bladeRow.swingClip * kBlowAt;
+  attack.rayfirer = &bladeRay;
+  blade.add<AudioSource>();
   blade.setActive(false);
 
   // The player carries the loadout first: it must start before the selector does.
@@ -267,6 +288,8 @@ Loadout buildLoadout(World& w, const LoadoutRig& rig, const WeaponCatalogue& c) 
     inventory.Grenades.emplace_back(&o);
   }
   for (SceneObject* weapon : guns.children()) selector.Weapons.emplace_back(weapon);
+  // Everything held is on the weapon root's layer: the weapon camera draws it over the world.
+  setLayerBelow(root, root.layer());
   return {selector, firer, guns};
 }
 
