@@ -22,12 +22,12 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/math/random.h"
+#include "engine/media/camera.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/nav/navigation.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "packages/zombieai/ai_agent.h"
-#include "packages/zombieai/player_damage_receiver.h"
 #include "player/generic_shooter.h"
 #include "player/raycast_fire.h"
 #include "progress/keys.h"
@@ -65,15 +65,17 @@ struct Range {
       dm::World::Batch batch(w);
       const dm::content::templates::PlayerParts parts = dm::content::templates::buildPlayer(w);
       player = &parts.root;
-      player->add<dm::StandInPlayerHealth>().health = 1'000'000;
       if (armed) {
         // The light machine gun with a magazine that never runs dry: full-auto the whole run.
         dm::content::WeaponCatalogue c = dm::content::loadWeaponCatalogue(
             std::filesystem::path(__FILE__).parent_path().parent_path() / "content" / "data" / "weapons.toml", w.log());
         c.rifles[dm::content::kFirstMachineGun].magazine = 1'000'000;
         w.store().setInt(dm::keys::kCurrentRifle, dm::content::kFirstMachineGun);
-        dm::SceneObject& root = w.create("WeaponRoot", &parts.camera);
-        dm::content::buildLoadout(w, {*player, root}, c);
+        dm::SceneObject* weaponView = player->findDescendant("WeaponCamera");
+        dm::content::buildLoadout(w,
+                                  {*player, parts.weaponRoot, player->findDescendant("recoilCamera"),
+                                   weaponView ? weaponView->get<dm::Camera>() : nullptr},
+                                  c);
         gun = w.findAny(c.rifles[dm::content::kFirstMachineGun].object)->get<dm::genericShooter>();
       }
     }
