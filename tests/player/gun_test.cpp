@@ -201,6 +201,28 @@ TEST(Gun, PutAwayMidSwitchTheGunComesBackReadyToFire) {
   EXPECT_GT(range.gun->shotsFired(), 0);
 }
 
+TEST(Gun, PutAwayBeforeHalfWayThroughAReloadTheGunComesBackWithTheMagazineItHad) {
+  GunRange range;
+  range.ready();
+  range.gun->currentammo = 5;
+  range.gun->ammo = 100;
+  range.press("Reload");
+  range.scene.seconds(0.5);
+  ASSERT_TRUE(range.gun->isreloading);
+  range.gun->object().setActive(false);
+  range.scene.seconds(1.0);
+  range.gun->object().setActive(true);
+  range.gun->object().broadcast("doNormal");
+  range.scene.seconds(1.5);
+  EXPECT_FALSE(range.gun->isreloading);
+  EXPECT_EQ(range.gun->currentammo, 5);
+  EXPECT_EQ(range.gun->ammo, 100);
+  EXPECT_TRUE(range.gun->clipShell->activeSelf()) << "the magazine is back in";
+  range.hold("Fire1");
+  range.scene.frames(1);
+  EXPECT_EQ(range.gun->currentammo, 4);
+}
+
 TEST(Gun, ThreeQuickShotsEjectThreeShellsEachAfterItsDelay) {
   GunRange range;
   range.gun->shellejectdelay = 0.1f;
