@@ -33,6 +33,7 @@
 #include "progress/keys.h"
 
 #include "bench/allocation_counter.h"
+#include "bench/hit_shapes.h"
 #include "bench/frame_timing.h"
 
 namespace {
@@ -88,13 +89,7 @@ struct Range {
       auto& agent = z.add<dm::AiAgent>();
       agent.bat = true;
       agent.StartingHealth = 1'000'000;  // they keep coming however often they are hit
-      for (const auto& [name, y, size] : {std::tuple{"Torso", 1.2f, glm::vec3{0.5f, 0.7f, 0.3f}},
-                                           std::tuple{"Head", 1.7f, glm::vec3{0.25f}}}) {
-        dm::SceneObject& part = w.create(name, &z);
-        part.setTag("Zombie");
-        part.setLocalPosition({0.0f, y, 0.0f});
-        part.add<dm::BoxCollider>().size = size;
-      }
+      addHitShapes(w, z);
     }
     w.step(kFrame);
     std::vector<dm::AiAgent*> agents;

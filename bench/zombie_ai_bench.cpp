@@ -29,6 +29,7 @@
 #include "packages/zombieai/player_damage_receiver.h"
 
 #include "bench/allocation_counter.h"
+#include "bench/hit_shapes.h"
 #include "bench/frame_timing.h"
 
 namespace {
@@ -72,13 +73,7 @@ struct Street {
         walker.stoppingDistance = dm::ZombieKind{}.reach * 0.75f;
       } else {
         z.add<dm::AiAgent>();
-        for (const auto& [name, y, size] : {std::tuple{"Torso", 1.2f, glm::vec3{0.5f, 0.7f, 0.3f}},
-                                             std::tuple{"Head", 1.7f, glm::vec3{0.25f}}}) {
-          dm::SceneObject& part = w.create(name, &z);
-          part.setTag("Zombie");
-          part.setLocalPosition({0.0f, y, 0.0f});
-          part.add<dm::BoxCollider>().size = size;
-        }
+        addHitShapes(w, z);
       }
     }
     w.step(kFrame);
