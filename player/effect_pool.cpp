@@ -50,6 +50,19 @@ SceneObject* EffectPool::take(std::string_view name, const glm::vec3& position, 
     copy.setActive(true);
     return &copy;
   }
+  // All showing: a template that allows only so many at once gives up its oldest.
+  if (n > 0 && freeSlot == n) {
+    SceneObject& oldest = *p.copies[p.next];
+    const EffectLife* life = oldest.get<EffectLife>();
+    if (life && life->most > 0 && static_cast<int>(n) >= life->most) {
+      p.next = (p.next + 1) % n;
+      oldest.setActive(false);
+      oldest.setParent(parent, false);
+      oldest.setPositionAndRotation(position, rotation);
+      oldest.setActive(true);
+      return &oldest;
+    }
+  }
   SceneObject* copy = world_.spawn(name, position, rotation, parent);
   if (!copy) return nullptr;
   if (freeSlot < n)

@@ -21,12 +21,14 @@ namespace dm {
 class World;
 
 // Hides its copy `life` seconds of game time after each showing, and throws its burst of
-// particles (the ParticleSystem on the same object) as it is shown.
+// particles (the ParticleSystem on the same object) as it is shown. With `most` above 0, no
+// more than that many copies show at once: the next one takes the oldest's place.
 class EffectLife : public Component {
   DM_COMPONENT(EffectLife)
  public:
   float life = 1.0f;
   int burst = 0;
+  int most = 0;
 
   void onActivate() override;
   void onFrame() override;
@@ -34,6 +36,7 @@ class EffectLife : public Component {
   static void reflect(TypeBuilder<EffectLife>& t) {
     t.field("life", &EffectLife::life);
     t.field("burst", &EffectLife::burst);
+    t.field("most", &EffectLife::most);
   }
 
  private:

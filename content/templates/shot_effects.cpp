@@ -18,6 +18,9 @@ constexpr float kTracerWidth = 0.015f;
 const glm::vec4 kTracerColour{1.0f, 0.85f, 0.45f, 0.8f};
 constexpr float kShellLife = 0.5f;    // long enough to fall out of the view, then it goes
 const glm::vec3 kShellSize{0.012f, 0.012f, 0.035f};
+// Cases under physics at once: a machine gun's stream gives up its oldest case early rather
+// than have the physics carry ten of them (each falling body costs the frame).
+constexpr int kShellsInAir = 3;
 const glm::vec4 kBrass{0.78f, 0.6f, 0.22f, 1.0f};
 
 // --- Impacts --------------------------------------------------------------------------------
@@ -63,7 +66,9 @@ SceneObject& buildShell(World& w) {
   // No collider: a case never stops a bullet or trips a zombie. A mass of 1 makes the gun's
   // ejection push throw it a metre or so.
   o.add<RigidBody>().mass = 1.0f;
-  o.add<EffectLife>().life = kShellLife;
+  auto& life = o.add<EffectLife>();
+  life.life = kShellLife;
+  life.most = kShellsInAir;
   return o;
 }
 

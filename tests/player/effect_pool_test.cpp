@@ -44,5 +44,27 @@ TEST(EffectPool, ACopyIsShownAgainOnceItsMomentIsOverAndReplacedWhenItsHolderGoe
   EXPECT_EQ(made, 3) << "the copy that went with the wall is made anew";
 }
 
+TEST(EffectPool, ATemplateThatAllowsOnlySoManyGivesUpItsOldest) {
+  SceneTest t;
+  World& w = t.world();
+  w.templates().define("Case", [](World& world) -> SceneObject& {
+    SceneObject& o = world.create("Case");
+    auto& life = o.add<EffectLife>();
+    life.life = 5.0f;
+    life.most = 2;
+    return o;
+  });
+  EffectPool& pool = EffectPool::of(w);
+  SceneObject* first = pool.take("Case", {0, 0, 0}, {1, 0, 0, 0});
+  SceneObject* second = pool.take("Case", {0, 0, 0}, {1, 0, 0, 0});
+  SceneObject* third = pool.take("Case", {7, 0, 0}, {1, 0, 0, 0});
+  SceneObject* fourth = pool.take("Case", {8, 0, 0}, {1, 0, 0, 0});
+  EXPECT_NE(first, second);
+  EXPECT_EQ(third, first) << "the oldest makes way";
+  EXPECT_EQ(fourth, second);
+  EXPECT_EQ(third->position(), glm::vec3(7, 0, 0));
+  EXPECT_EQ(w.findAny("Case3"), nullptr) << "no third copy made";
+}
+
 }  // namespace
 }  // namespace dm::test
