@@ -24,6 +24,13 @@ SceneObject& struckObject(const RayHit& hit) {
   return hit.body ? hit.body->object() : *hit.object;
 }
 
+// The tag a hit is judged by. A zombie's hit shape counts as "Zombie" even when the body it
+// moves with sits on the zombie's root (one kinematic body for the whole figure), or the shot
+// would pass through zombies as if through air.
+const std::string& surfaceOf(const RayHit& hit) {
+  return hit.object->hasTag("Zombie") ? hit.object->tag() : struckObject(hit).tag();
+}
+
 // A blow by the player on the nearest agent above the struck collider.
 void hurtZombie(const RayHit& hit, float damage) {
   if (AiAgent* agent = hit.object->getInParent<AiAgent>())
@@ -66,8 +73,7 @@ void raycastfire::bulletRay() {
   if (!cast(d, range, hit)) return;
   if (hit.body) hit.body->addForceAtPosition(force * d, hit.point);
 
-  SceneObject& struck = struckObject(hit);
-  const std::string& surface = struck.tag();
+  const std::string& surface = surfaceOf(hit);
   if (surface == "Zombie") {
     // Damage first, then the report: the zone sees the health after this ray, so a killing
     // shot counts as a kill.
@@ -104,8 +110,9 @@ void raycastfire::fireMelee() {
   if (hit.body) hit.body->addForceAtPosition(kMeleeForce * d, hit.point);
 
   SceneObject& struck = struckObject(hit);
-  const bool zombie = struck.hasTag("Zombie");
-  const bool flesh = zombie || struck.hasTag("flesh");
+  const std::string& surface = surfaceOf(hit);
+  const bool zombie = surface == "Zombie";
+  const bool flesh = zombie || surface == "flesh";
   if (zombie) {
     // The report comes before the blow: a swing that kills is not counted on that swing.
     if (Component* zone = componentNamed(*hit.object, "HitEffect")) callOperation(*zone, "GotHit");

@@ -66,6 +66,27 @@ TEST(HitScan, AZombieTakesTheDamageTruncatedOncePerPellet) {
   }
 }
 
+TEST(HitScan, AZombieWhoseBodyIsOnItsRootIsStillHurtThroughItsHitShapes) {
+  GunRange range;
+  Impacts impacts(range);
+  AiAgent& zombie = range.zombie(10.0f, 100);
+  {
+    World::Batch batch(range.scene.world());
+    auto& body = zombie.object().add<RigidBody>();  // one kinematic body moves the whole figure
+    body.isKinematic = true;
+    body.useGravity = false;
+  }
+  range.scene.frames(1);
+  range.firer->inaccuracy = 0.0f;
+  range.firer->damage = 30.0f;
+  range.firer->fire();
+  EXPECT_EQ(zombie.health, 70);
+  EXPECT_EQ(range.reports.size(), 1u);
+  EXPECT_EQ(impacts.made["ImpactBlood"], 1);
+  range.firer->fireMelee();
+  EXPECT_EQ(range.reports.size(), 1u) << "out of the blade's reach";
+}
+
 TEST(HitScan, ABulletHurtsBeforeItReportsAndAMeleeSwingReportsBeforeItHurts) {
   GunRange range;
   AiAgent& zombie = range.zombie(2.0f, 50);
