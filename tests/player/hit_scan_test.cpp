@@ -87,6 +87,25 @@ TEST(HitScan, AZombieWhoseBodyIsOnItsRootIsStillHurtThroughItsHitShapes) {
   EXPECT_EQ(range.reports.size(), 1u) << "out of the blade's reach";
 }
 
+TEST(HitScan, ABulletPushesTheBodyItStrikesAlongTheShot) {
+  GunRange range;
+  SceneObject& crate = range.block(5.0f, "wood");
+  {
+    World::Batch batch(range.scene.world());
+    auto& body = crate.add<RigidBody>();
+    body.mass = 2.0f;
+    body.useGravity = false;
+  }
+  range.scene.frames(1);
+  range.firer->inaccuracy = 0.0f;
+  range.firer->force = 500.0f;
+  range.firer->fire();
+  range.scene.frames(2);
+  const glm::vec3 v = crate.get<RigidBody>()->velocity();
+  EXPECT_LT(v.z, -1.0f) << "pushed away down the shot";
+  EXPECT_NEAR(v.x, 0.0f, 0.05f);
+}
+
 TEST(HitScan, ABulletHurtsBeforeItReportsAndAMeleeSwingReportsBeforeItHurts) {
   GunRange range;
   AiAgent& zombie = range.zombie(2.0f, 50);
