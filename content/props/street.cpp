@@ -411,7 +411,10 @@ void buildStreet(World& w, SceneObject& street, const StreetSpec& spec) {
           bin.add<BoxCollider>().size = {1.9f, 1.3f, 1.1f};
           bin.setTag("metal");
         }
-        solidBox(w, "Crate", street, {side * (lineX + 1.6f), k.kerbHeight + k.crateSize * 0.5f, alleyZ - 0.4f},
+        // Against the alley's near wall, out of the way of anything coming down it.
+        solidBox(w, "Crate", street,
+                 {side * (lineX + 1.6f), k.kerbHeight + k.crateSize * 0.5f,
+                  alleyZ + k.alleyWidth * 0.5f - k.crateSize * 0.5f - 0.05f},
                  glm::vec3(k.crateSize), material(k.crate), "wood");
         placeBarrel(w, street, {side * (lineX + 0.6f), k.kerbHeight, alleyZ + 1.0f});
         z -= k.alleyWidth;
