@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/props/shapes.h"
+#include "content/templates/explosives.h"
 #include "content/templates/shot_effects.h"
 #include "content/ui/ui_kit.h"
 #include "content/weapons/weapon_catalogue.h"
@@ -18,6 +19,7 @@
 #include "player/gameplay_inventory.h"
 #include "player/generic_shooter.h"
 #include "player/raycast_fire.h"
+#include "player/throw_grenade.h"
 #include "player/weapon_selector.h"
 #include "player/weapon_trigger.h"
 #include "engine/physics/collider.h"
@@ -231,9 +233,19 @@ Loadout buildLoadout(World& w, const LoadoutRig& rig, const WeaponCatalogue& c) 
   // player chose (the loadout clamps a stored choice out of range the same way, and says so).
   SceneObject& grenadeArm = w.create("GrenadeArm", &root);
   grenadeArm.setLocalPosition(poses.hip + glm::vec3(-0.1f, 0.05f, 0.05f));
-  auto& throwing = grenadeArm.add<AnimationPlayer>();
-  throwing.clips = {{"throw", poses.grenadeClip}};
-  throwing.defaultClip = "throw";
+  // The arm's thrower answers "throwstuff" with its own throw clip, which is also the arm's
+  // default: the guns keep the arm out for that clip's length, so the grenade leaves the hand
+  // before the arm goes down.
+  templates::equipGrenadeArm(w, grenadeArm);
+  auto& throwing = *grenadeArm.get<AnimationPlayer>();
+  throwing.defaultClip = kThrowClip;
+  throwing.playOnStart = false;  // the thrower plays it; a clip already playing refuses the throw
+  auto& thrower = *grenadeArm.get<throwgrenade>();
+  thrower.player = &rig.player;
+  // The catalogue's time out for one throw, but never so short that the arm drops the grenade.
+  constexpr float kLetGo = 0.3f;
+  for (AnimationClip& clip : throwing.clips)
+    if (clip.name == kThrowClip) clip.length = std::max(poses.grenadeClip, thrower.ejectdelay + kLetGo);
   grenadeModel(w, grenadeArm, chosen(w, c.grenades, keys::kCurrentGrenade));
   grenadeArm.setActive(false);
 
