@@ -13,6 +13,7 @@
 #include "packages/zombieai/ai_director.h"
 #include "player/effect_pool.h"
 #include "player/peers.h"
+#include "zombies/gore/gore_report.h"
 
 namespace dm {
 
@@ -82,6 +83,7 @@ void raycastfire::bulletRay() {
       setObjectField(*zone, "Parent", &hit.object->root());
       callOperation(*zone, "GotHit");
     }
+    reportGoreImpact(hit, d);  // the struck region wears down, bleeds and may come off
   } else if (surface == "Barrel") {
     if (Component* barrel = componentNamed(hit.object->root(), "MetalBarrel")) callOperation(*barrel, "DestroyTheBarrel");
   }
@@ -117,6 +119,7 @@ void raycastfire::fireMelee() {
     // The report comes before the blow: a swing that kills is not counted on that swing.
     if (Component* zone = componentNamed(*hit.object, "HitEffect")) callOperation(*zone, "GotHit");
     hurtZombie(hit, damage);
+    reportGoreImpact(hit, d);
   } else {
     struck.sendUpwards("Damage", MessageArg(kMeleeBlow));
   }

@@ -96,5 +96,20 @@ TEST(GameConsole, ThePlayerDiesIntoTheMissionsEndingOnce) {
   EXPECT_EQ(said.find("EventFail"), said.rfind("EventFail")) << said;
 }
 
+TEST(GameConsole, AGunsBulletsWearDownTheGoreRegionTheyStrike) {
+  // The road of a shot reaches the zombie's body rig, not only its hit zone: a short burst into
+  // the torso of the first zombie costs its region hits (it starts with five).
+  GameConsole g;
+  g.run({"mission 0", "tap ObjectiveDGStart", "seconds 4", "hold Aim", "place Walker1 0 0 -6", "seconds 0.5"});
+  g.run({"get BodyHandler health"});
+  g.run({"hold Fire1", "seconds 0.3", "release Fire1", "get BodyHandler health"});
+  const std::string shown = g.startup.str();
+  const std::size_t before = shown.find("BodyHandler.health = 5\n");
+  ASSERT_NE(before, std::string::npos) << shown;
+  const std::size_t after = shown.find("BodyHandler.health = ", before + 1);
+  ASSERT_NE(after, std::string::npos) << shown;
+  EXPECT_LT(std::stoi(shown.substr(after + 21)), 5) << shown;
+}
+
 }  // namespace
 }  // namespace dm::content
