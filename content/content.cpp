@@ -6,6 +6,8 @@
 
 #include "content/gameplay/gameplay_scene.h"
 #include "content/gameplay/mission_table.h"
+#include "content/scenes/armory_scenes.h"
+#include "content/scenes/armory_stock.h"
 #include "content/scenes/endless_run_scene.h"
 #include "content/scenes/front_end.h"
 #include "content/scenes/menu_kit.h"
@@ -31,6 +33,7 @@ struct Tables {
   MissionTable missions;
   templates::ZombieKindTable zombies;
   WeaponCatalogue weapons;
+  ArmoryStock armory = builtinArmoryStock();
 };
 
 struct CatalogueEntry {
@@ -45,9 +48,9 @@ constexpr CatalogueEntry kCatalogue[] = {
     {scenes::kMainMenu, [](World& w, const Tables& t) { buildMainMenuScene(w, t.missions); }},
     {scenes::kPrivacyPolicy, [](World& w, const Tables&) { buildPrivacyScene(w); }},
     {scenes::kLevelSelection, [](World& w, const Tables&) { buildLevelSelectionScene(w); }},
-    {scenes::kWeaponSelection, [](World& w, const Tables&) { buildWeaponSelectionScene(w); }},
+    {scenes::kWeaponSelection, [](World& w, const Tables& t) { buildWeaponSelectionScene(w, t.armory); }},
     {scenes::kGamePlay, [](World& w, const Tables& t) { buildGamePlayScene(w, t.missions, t.weapons); }},
-    {scenes::kInventory, [](World& w, const Tables&) { buildInventoryScene(w); }},
+    {scenes::kInventory, [](World& w, const Tables& t) { buildInventoryScene(w, t.armory); }},
     {scenes::kEndlessRun, [](World& w, const Tables&) { buildEndlessRunScene(w); }},
 };
 static_assert(kCatalogue[scenes::kMainMenuPosition].name == scenes::kMainMenu,
