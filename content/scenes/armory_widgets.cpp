@@ -45,7 +45,7 @@ StatBar statBar(World& w, const std::string& name, SceneObject& parent, const st
   return {fillImage, number};
 }
 
-void standView(World& w) {
+SceneObject& screen(World& w, glm::vec2 stand) {
   SceneObject& eye = w.create("ArmoryCamera");
   auto& camera = eye.add<Camera>();
   camera.fieldOfView = kFieldOfView;
@@ -53,12 +53,12 @@ void standView(World& w) {
   SceneObject& lamp = w.create("ArmoryLight");
   lamp.setEulerAngles({-35.0f, 25.0f, 0.0f});
   lamp.add<Light>().intensity = 1.6f;
-}
-
-void plinth(World& w, glm::vec2 screen) {
-  SceneObject& root = w.create("Plinth");
-  props::shape(w, "PlinthTop", root, ShapeKind::Box, standPoint(screen + glm::vec2{0.0f, 80.0f}),
+  SceneObject& plinth = w.create("Plinth");
+  props::shape(w, "PlinthTop", plinth, ShapeKind::Box, standPoint(stand + glm::vec2{0.0f, 80.0f}),
                {0.9f, 0.04f, 0.45f}, props::material(kPlinth));
+  SceneObject& canvas = w.create("Canvas");
+  canvas.add<Canvas>();
+  return canvas;
 }
 
 float standScale(const StockItem& item, float length) {

@@ -27,10 +27,9 @@ struct StatBar {
 StatBar statBar(World& world, const std::string& name, SceneObject& parent, const std::string& label,
                 glm::vec2 anchor, glm::vec2 offset, float barWidth);
 
-// The camera and light the stand is seen with; the screen's UI draws over it.
-void standView(World& world);
-// The stand's round top, under the weapon on show at `screenPoint`.
-void plinth(World& world, glm::vec2 screenPoint);
+// A screen with a stand: the camera and light it is seen with, its top under the weapon on
+// show at `standPoint`, and the canvas the screen's UI goes on (returned), drawn over them.
+SceneObject& screen(World& world, glm::vec2 standPoint);
 // Where the stand is, as a point of the 1280 x 720 reference screen, and the world point the
 // camera sees there.
 glm::vec3 standPoint(glm::vec2 screenPoint);

@@ -95,10 +95,7 @@ Ref<Text> plate(World& w, const std::string& name, SceneObject& parent, const ch
 }  // namespace
 
 void buildInventoryScene(World& w, const ArmoryStock& stock) {
-  armory_ui::standView(w);
-  armory_ui::plinth(w, kStand);
-  SceneObject& canvas = w.create("Canvas");
-  canvas.add<Canvas>();
+  SceneObject& canvas = armory_ui::screen(w, kStand);
 
   SceneObject& holder = w.create("Inventory");
   auto& inv = holder.add<Inventory>();

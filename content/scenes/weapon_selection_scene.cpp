@@ -67,10 +67,7 @@ void slot(World& w, SceneObject& canvas, ModelBrowser& browser, Gunsselection& s
 }  // namespace
 
 void buildWeaponSelectionScene(World& w, const ArmoryStock& stock) {
-  armory_ui::standView(w);
-  armory_ui::plinth(w, kStand);
-  SceneObject& canvas = w.create("Canvas");
-  canvas.add<Canvas>();
+  SceneObject& canvas = armory_ui::screen(w, kStand);
   SceneObject& holder = w.create("Gunsselection");
   auto& selection = holder.add<Gunsselection>();
 
