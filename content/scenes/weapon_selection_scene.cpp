@@ -88,9 +88,9 @@ void buildWeaponSelectionScene(World& w, const ArmoryStock& stock) {
     shown.setActive(n == 0);
     selection.PlayerGuns.push_back(&shown);
   }
-  ui::button(w, "PreviousGun", canvas, "<", {0.0f, 0.0f}, {kStand.x - 340.0f, kStand.y}, {ui::kThumb, ui::kThumb})
+  ui::button(w, "PreviousGun", canvas, "<", {0.5f, 0.0f}, {kStand.x - 640.0f - 340.0f, kStand.y}, {ui::kThumb, ui::kThumb})
       .onClick.bind(selection, "Previous");
-  ui::button(w, "NextGun", canvas, ">", {0.0f, 0.0f}, {kStand.x + 340.0f, kStand.y}, {ui::kThumb, ui::kThumb})
+  ui::button(w, "NextGun", canvas, ">", {0.5f, 0.0f}, {kStand.x - 640.0f + 340.0f, kStand.y}, {ui::kThumb, ui::kThumb})
       .onClick.bind(selection, "Next");
 
   // Right of the stand: the gun's statistics, its price or owned mark, unlock and select.
