@@ -129,4 +129,30 @@ TEST(FrameAllocation, AnEndlessRunUnderWayAllocatesNothingPerFrame) {
   EXPECT_EQ(w.store().getInt("DistanceCovered"), 12);
 }
 
+// The armory's screens while the player looks: the weapon turning on its stand, the cash and
+// price readouts, the popup's timer running.
+TEST(FrameAllocation, TheArmoryScreensAllocateNothingPerFrame) {
+  for (const char* scene : {"Inventory", "WeaponSelection"}) {
+    test::SceneTest t;
+    World& w = t.world();
+    w.log().setEcho(false);
+    content::registerContent(w);
+    ASSERT_TRUE(w.loadSceneNow(scene));
+    t.frames(1);
+    // A press of buy with no cash (the popup and its timer) or a step to a gun for sale.
+    if (std::string(scene) == "Inventory") {
+      ASSERT_TRUE(w.find("RifleThumb1")->get<Button>()->press());
+      ASSERT_TRUE(w.find("BuyBtn")->get<Button>()->press());
+    } else {
+      ASSERT_TRUE(w.find("NextGun")->get<Button>()->press());
+    }
+    t.frames(10);
+    gAllocations = 0;
+    gCounting = true;
+    t.frames(60);
+    gCounting = false;
+    EXPECT_EQ(gAllocations.load(), 0) << "allocations in 60 frames of " << scene;
+  }
+}
+
 }  // namespace dm
