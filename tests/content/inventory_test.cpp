@@ -142,6 +142,17 @@ TEST_F(InventoryScreen, EquippingAnOwnedWeaponStoresItAndShowsItInTheEquippedRow
   EXPECT_EQ(store().getInt("CurrentRifle"), 3);
 }
 
+TEST_F(InventoryScreen, AStoredEquippedIndexOutsideTheListShowsTheNearestWeaponAndSaysSo) {
+  store().setInt("CurrentPistol", 99);
+  store().setInt("CurrentMelee", -4);
+  open();
+  EXPECT_EQ(text("PistolImage"), "Machine pistol");
+  EXPECT_EQ(text("MeleeImage"), "Machete");
+  int told = 0;
+  for (const LogLine& l : w->log().lines()) told += l.text.find("outside the armory's list") != std::string::npos;
+  EXPECT_EQ(told, 2);
+}
+
 TEST_F(InventoryScreen, EveryPressOfBuyStartsItsOwnTimerAndTheFirstHidesThePopup) {
   open();
   tap("RifleThumb1");
