@@ -21,7 +21,7 @@ namespace {
 
 using keys::WeaponCategory;
 
-const AudioClip kPurchase{"purchase", 0.6f};
+const AudioClip kPurchase{"blip", 0.3f};
 const glm::vec4 kHighlight{1.0f, 0.82f, 0.25f, 1.0f};
 const glm::vec4 kThumbnail{0.2f, 0.2f, 0.23f, 1.0f};
 const glm::vec4 kLockColour{0.35f, 0.08f, 0.08f, 1.0f};
@@ -219,12 +219,15 @@ void buildInventoryScene(World& w, const ArmoryStock& stock) {
   details.pistoldetails = figures(stock.pistols);
   details.grenadedetails = figures(stock.grenades);
 
+  // The lock row: the badge and the price, shown together while the weapon is for sale.
   SceneObject& lock = w.create("Lock", &panel);
-  ui::rect(lock, {0.0f, 0.0f}, {0.0f, 0.0f}, {80.0f, 160.0f}, {130.0f, 36.0f});
-  lock.add<Image>().color = kLockColour;
-  ui::text(w, "LockLabel", lock, "LOCKED", {0.5f, 0.5f}, {0.0f, 0.0f}, {130.0f, 36.0f}, 22.0f);
+  ui::rect(lock, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 160.0f}, {380.0f, 36.0f});
+  SceneObject& badge = w.create("LockBadge", &lock);
+  ui::rect(badge, {0.0f, 0.5f}, {0.0f, 0.5f}, {65.0f, 0.0f}, {130.0f, 36.0f});
+  badge.add<Image>().color = kLockColour;
+  ui::text(w, "LockLabel", badge, "LOCKED", {0.5f, 0.5f}, {0.0f, 0.0f}, {130.0f, 36.0f}, 22.0f);
   inv.Lock = &lock;
-  Text& price = ui::text(w, "PriceTxt", panel, "", {1.0f, 0.0f}, {-110.0f, 160.0f}, {200.0f, 36.0f}, 30.0f,
+  Text& price = ui::text(w, "PriceTxt", lock, "", {1.0f, 0.5f}, {-100.0f, 0.0f}, {200.0f, 36.0f}, 30.0f,
                          TextAlign::Right);
   price.color = ui::kGold;
   inv.PriceTxt = &price;
