@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "content/content.h"
 #include "content/ui/ui_kit.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
@@ -115,6 +116,41 @@ TEST(PhoneLayout, TheMissionsButtonsAndTheTouchControlsFitAThumbOnEveryPhoneShap
       d->setActive(wasActive);
     }
     EXPECT_GE(dialogs, 5) << "the gameplay scene's dialogs were not found";
+  }
+}
+
+// The armory's two screens, in the states that show the most buttons at once: every shown
+// button fits a thumb, lies on screen and stands apart from the others.
+TEST(PhoneLayout, TheArmoryScreensButtonsFitAThumbOnEveryPhoneShape) {
+  struct Screen {
+    const char* scene;
+    std::vector<const char*> presses;  // buttons pressed first
+  };
+  for (const Phone& phone : kPhones) {
+    for (const Screen& s : {Screen{"Inventory", {}}, Screen{"Inventory", {"MachineGunsButton", "RifleThumb13"}},
+                            Screen{"Inventory", {"GrenadesButton"}}, Screen{"WeaponSelection", {}},
+                            Screen{"WeaponSelection", {"NextGun"}}}) {
+      std::string where = std::to_string(phone.width) + " x " + std::to_string(phone.height) + ", " + s.scene;
+      for (const char* press : s.presses) where += std::string(" ") + press;
+      const glm::vec2 screen{static_cast<float>(phone.width), static_cast<float>(phone.height)};
+      test::SceneTest scene;
+      World& w = scene.world();
+      w.log().setEcho(false);
+      content::registerContent(w);
+      ASSERT_TRUE(w.loadSceneNow(s.scene));
+      scene.frames(1);
+      for (const char* press : s.presses) {
+        SceneObject* b = w.find(press);
+        ASSERT_NE(b, nullptr) << where << ": no " << press << " on show";
+        ASSERT_TRUE(b->get<Button>()->press()) << where;
+      }
+      scene.frames(1);
+      UiLayout layout;
+      layout.build(w, screen);
+      std::vector<Target> targets;
+      gatherButtons(layout, *w.find("Canvas"), targets, where);
+      checkTargets(phone, targets, where);
+    }
   }
 }
 
