@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "armory/stand_turn.h"
+#include "content/ads/ad_objects.h"
 #include "content/props/shapes.h"
 #include "content/scenes/armory_stock.h"
 #include "content/scenes/weapon_stand.h"
@@ -11,6 +12,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/media/camera.h"
+#include "frontend/menu_focus.h"
 
 namespace dm::content::armory_ui {
 
@@ -46,6 +48,8 @@ StatBar statBar(World& w, const std::string& name, SceneObject& parent, const st
 }
 
 SceneObject& screen(World& w, glm::vec2 stand) {
+  // The banner and the full-screen ads draw over every screen: their objects come first.
+  ensureAdObjects(w);
   SceneObject& eye = w.create("ArmoryCamera");
   auto& camera = eye.add<Camera>();
   camera.fieldOfView = kFieldOfView;
@@ -58,6 +62,7 @@ SceneObject& screen(World& w, glm::vec2 stand) {
                {0.9f, 0.04f, 0.45f}, props::material(kPlinth));
   SceneObject& canvas = w.create("Canvas");
   canvas.add<Canvas>();
+  canvas.add<MenuFocus>();
   return canvas;
 }
 

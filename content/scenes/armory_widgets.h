@@ -27,8 +27,9 @@ struct StatBar {
 StatBar statBar(World& world, const std::string& name, SceneObject& parent, const std::string& label,
                 glm::vec2 anchor, glm::vec2 offset, float barWidth);
 
-// A screen with a stand: the camera and light it is seen with, its top under the weapon on
-// show at `standPoint`, and the canvas the screen's UI goes on (returned), drawn over them.
+// A screen with a stand: the ad objects, the camera and light the stand is seen with, its top
+// under the weapon on show at `standPoint`, and the canvas the screen's UI goes on (returned,
+// with keyboard and controller focus on its buttons), drawn over them.
 SceneObject& screen(World& world, glm::vec2 standPoint);
 // Where the stand is, as a point of the 1280 x 720 reference screen, and the world point the
 // camera sees there.

@@ -1,6 +1,5 @@
-// The front end's scenes, one builder each: the splash, the privacy screen, the main menu,
-// mission selection, and the weapon selection and armory screens that stand in until the
-// weapon catalogue fills them. The options panel and the story panels are built into the
+// The front end's scenes, one builder each: the splash, the privacy screen, the main menu and
+// mission selection (the armory's two screens are in armory_scenes.h). The options panel and the story panels are built into the
 // screens that offer them (the main menu, the mission's pause dialog and its start and end).
 #pragma once
 
@@ -24,8 +23,6 @@ void buildSplashScene(World& world);
 void buildPrivacyScene(World& world);
 void buildMainMenuScene(World& world, const MissionTable& table);
 void buildLevelSelectionScene(World& world);
-void buildWeaponSelectionScene(World& world);
-void buildInventoryScene(World& world);
 
 // The options panel (hidden) on `canvas`, and the component that runs it.
 OptionsMenu& buildOptionsPanel(World& world, SceneObject& canvas);

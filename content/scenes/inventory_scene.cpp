@@ -10,6 +10,7 @@
 #include "content/scenes/armory_scenes.h"
 #include "content/scenes/armory_stock.h"
 #include "content/scenes/armory_widgets.h"
+#include "content/scenes/menu_kit.h"
 #include "content/ui/ui_kit.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
@@ -112,27 +113,22 @@ void buildInventoryScene(World& w, const ArmoryStock& stock) {
       {WeaponCategory::Grenade, "Grenades", "SelectedGrenadeImages", &stock.grenades},
   };
 
-  // The top bar: back, the title, cash and play.
-  ui::button(w, "BackButton", canvas, "BACK", {0.0f, 0.0f}, {130.0f, 60.0f}, {220.0f, ui::kThumb})
-      .onClick.bind(inv, "Back");
-  ui::text(w, "Title", canvas, "ARMORY", {0.5f, 0.0f}, {0.0f, 60.0f}, {400.0f, 60.0f}, 48.0f).color = ui::kGold;
-  inv.Cash = &ui::text(w, "CashText", canvas, "0", {1.0f, 0.0f}, {-400.0f, 64.0f}, {200.0f, 40.0f}, 32.0f,
-                       TextAlign::Right);
-  ui::text(w, "CashLabel", canvas, "CASH", {1.0f, 0.0f}, {-400.0f, 32.0f}, {200.0f, 24.0f}, 18.0f, TextAlign::Right);
-  ui::button(w, "PlayButton", canvas, "PLAY", {1.0f, 0.0f}, {-130.0f, 60.0f}, {220.0f, ui::kThumb})
-      .onClick.bind(inv, "Play");
-
-  // The six shop buttons.
+  // The top bar: back and cash either side of the banner's strip; below it the six shop
+  // buttons and play.
+  menu::backButton(w, canvas, "BackButton").onClick.bind(inv, "Back");
+  inv.Cash = &menu::cashReadout(w, canvas);
   const char* tabs[][2] = {{"RiflesButton", "RIFLES"},      {"ShotgunsButton", "SHOTGUNS"},
                            {"MachineGunsButton", "MACHINE GUNS"}, {"PistolsButton", "PISTOLS"},
                            {"MeleeButton", "MELEE"},        {"GrenadesButton", "GRENADES"}};
   const char* tabOps[] = {"RiflePack", "ShotgunPack", "MachineGunPack", "PistolPack", "MeleePack", "GrenadePacks"};
   for (int i = 0; i < 6; ++i) {
-    Button& tab = ui::button(w, tabs[i][0], canvas, tabs[i][1], {0.5f, 0.0f}, {(i - 2.5f) * 200.0f, 166.0f},
-                             {190.0f, ui::kThumb});
-    w.findAny(std::string(tabs[i][0]) + "Label")->get<Text>()->fontSize = 22.0f;
+    Button& tab = ui::button(w, tabs[i][0], canvas, tabs[i][1], {0.0f, 0.0f}, {102.0f + i * 173.0f, 166.0f},
+                             {165.0f, ui::kThumb});
+    w.findAny(std::string(tabs[i][0]) + "Label")->get<Text>()->fontSize = 20.0f;
     tab.onClick.bind(inv, tabOps[i]);
   }
+  ui::button(w, "PlayButton", canvas, "PLAY", {1.0f, 0.0f}, {-115.0f, 166.0f}, {190.0f, ui::kThumb})
+      .onClick.bind(inv, "Play");
 
   // The category panels: each holds its weapons on the stand and its thumbnail strips; one
   // is shown at a time, the rifles' first.

@@ -12,11 +12,12 @@
 #include "content/scenes/armory_scenes.h"
 #include "content/scenes/armory_stock.h"
 #include "content/scenes/armory_widgets.h"
+#include "content/scenes/menu_kit.h"
 #include "content/scenes/weapon_stand.h"
 #include "content/ui/ui_kit.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
-#include "frontend/scene_names.h"
+#include "frontend/main_menus.h"
 #include "mission/dialog_close.h"
 
 namespace dm::content {
@@ -71,13 +72,17 @@ void buildWeaponSelectionScene(World& w, const ArmoryStock& stock) {
   SceneObject& holder = w.create("Gunsselection");
   auto& selection = holder.add<Gunsselection>();
 
-  // The top bar: back to mission selection, the title, cash, and into the mission.
-  ui::button(w, "BackButton", canvas, "BACK", {0.0f, 0.0f}, {130.0f, 60.0f}, {220.0f, ui::kThumb})
-      .onClick.add([&w] { w.loadScene(scenes::kLevelSelection); });
-  ui::text(w, "Title", canvas, "CHOOSE YOUR WEAPONS", {0.5f, 0.0f}, {0.0f, 60.0f}, {600.0f, 60.0f}, 40.0f).color =
+  // The way back and the way into the mission are the menus' (through the loader), and so
+  // are the cash readout, the music and the banner.
+  SceneObject& menuHolder = w.create("MainMenus");
+  auto& menus = menuHolder.add<MainMenus>();
+  menus.MM_Sound = menu::kMusicTemplate;
+  menus.Cash = &menu::cashReadout(w, canvas);
+  menu::backButton(w, canvas, "BackButton").onClick.bind(menus, "BackToLevelSelection");
+  ui::text(w, "Title", canvas, "CHOOSE YOUR WEAPONS", {0.5f, 0.0f}, {0.0f, 140.0f}, {700.0f, 50.0f}, 38.0f).color =
       ui::kGold;
-  ui::button(w, "StartButton", canvas, "START", {1.0f, 0.0f}, {-130.0f, 60.0f}, {220.0f, ui::kThumb})
-      .onClick.add([&w] { w.loadScene(scenes::kGamePlay); });
+  ui::button(w, "StartButton", canvas, "START", {1.0f, 0.0f}, {-130.0f, 122.0f}, {220.0f, ui::kThumb})
+      .onClick.bind(menus, "GotoGameplay");
 
   // The guns on the stand, with PREV and NEXT either side.
   SceneObject& stand = w.create("Stand", &canvas);
@@ -155,6 +160,9 @@ void buildWeaponSelectionScene(World& w, const ArmoryStock& stock) {
   close.dialog = &warning.root;
   ok.onClick.bind(close, "Close");
   selection.warningPanel = &warning.root;
+
+  menus.ExitDialogue = &menu::quitDialog(w, canvas, menus);
+  menu::loadingPanel(w, canvas);
 }
 
 }  // namespace dm::content

@@ -338,8 +338,8 @@ TEST_F(FrontEnd, TheMenusAnswerTheKeyboardAndController) {
   EXPECT_EQ(w->findComponent<MenuFocus>()->focused()->object().name(), "ExitDialogueYes");
 }
 
-// Every way out of each stand-in screen works until the weapon catalogue fills them.
-TEST_F(FrontEnd, TheStandInScreensKeepTheirWaysOpen) {
+// Every way out of the armory's two screens, and the main menu's way into the armory.
+TEST_F(FrontEnd, TheArmoryScreensKeepTheirWaysOpen) {
   struct Case {
     const char* scene;
     const char* button;

@@ -44,7 +44,7 @@ TEST_F(InventoryScreen, AFreshInstallOwnsTheFirstRiflePistolAndMeleeWeaponOnly) 
   EXPECT_TRUE(shown("SelectedImage"));
   EXPECT_FALSE(shown("SelectWeaponBtn"));
   EXPECT_TRUE(shown("Rifle0"));
-  EXPECT_EQ(text("CashText"), "0");
+  EXPECT_EQ(text("Cash"), "0");
   struct Tab {
     const char* button;
     bool owned;
@@ -93,7 +93,7 @@ TEST_P(Buying, CashAtLeastThePriceBuysAndEquipsAtOnceAndLessChangesNothing) {
   EXPECT_EQ(text("GrenadeCount"), "0");
   EXPECT_EQ(store().getInt("TotalGrenades"), 0);
   frames(1);
-  EXPECT_EQ(text("CashText"), std::to_string(p.cashAfter));
+  EXPECT_EQ(text("Cash"), std::to_string(p.cashAfter));
 }
 
 INSTANTIATE_TEST_SUITE_P(
