@@ -82,7 +82,9 @@ TEST_P(Buying, CashAtLeastThePriceBuysAndEquipsAtOnceAndLessChangesNothing) {
   EXPECT_EQ(store().getInt("Cash"), p.cashAfter);
   EXPECT_EQ(store().getString(p.ownedKey), p.bought ? "unlocked" : "");
   EXPECT_EQ(store().getInt(p.equippedKey), p.equipped);
-  if (*p.boughtKey) EXPECT_EQ(store().getInt(p.boughtKey), p.bought ? 1 : 0);
+  if (*p.boughtKey) {
+    EXPECT_EQ(store().getInt(p.boughtKey), p.bought ? 1 : 0);
+  }
   EXPECT_EQ(text("Popup"), p.popup);
   EXPECT_TRUE(shown("PopupObj"));
   EXPECT_EQ(shown("NoCoins"), !p.bought);

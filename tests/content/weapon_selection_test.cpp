@@ -36,10 +36,14 @@ TEST_F(WeaponSelectionScreen, AFreshInstallOwnsGuns0And2AndPricesTheOthers) {
     EXPECT_EQ(shown("SelectButton"), owned);
     EXPECT_EQ(shown("UnlockButton"), !owned);
     EXPECT_EQ(shown("PriceText"), !owned);
-    if (!owned) EXPECT_EQ(text("PriceText"), prices[n]);
+    if (!owned) {
+      EXPECT_EQ(text("PriceText"), prices[n]);
+    }
     tap("NextGun");
     frames(1);
-    if (n < 6) EXPECT_FALSE(shown("PlayerGuns" + std::to_string(n)));
+    if (n < 6) {
+      EXPECT_FALSE(shown("PlayerGuns" + std::to_string(n)));
+    }
   }
   // Next at the last gun stays there.
   EXPECT_TRUE(shown("PlayerGuns6"));
