@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "armory/stand_turn.h"
+#include "ambient/coin_rotation.h"
 #include "content/ads/ad_objects.h"
 #include "content/props/shapes.h"
 #include "content/scenes/armory_stock.h"
@@ -21,6 +21,8 @@ namespace {
 // The view: a camera at the origin looking down -z, the stand this far ahead of it.
 constexpr float kFieldOfView = 60.0f;
 constexpr float kStandDistance = 2.0f;
+// Degrees the weapon on show turns a frame: a whole turn in about ten seconds at 60 frames.
+constexpr float kStandTurn = 0.6f;
 const glm::vec4 kBackdrop{0.2f, 0.21f, 0.24f, 1.0f};
 const glm::vec4 kPlinth{0.42f, 0.4f, 0.37f, 1.0f};
 const glm::vec4 kTrack{0.25f, 0.25f, 0.27f, 1.0f};
@@ -87,7 +89,7 @@ SceneObject& weaponOnShow(World& w, const std::string& name, SceneObject& parent
   SceneObject& model = standModel(w, name + "Model", label.object(), item, standScale(item, width));
   model.setLocalPosition(standPoint(screenPoint));
   model.setEulerAngles({0.0f, 20.0f, 0.0f});
-  model.add<StandTurn>();
+  model.add<CoinRotation>().rotation = kStandTurn;
   label.object().setActive(false);
   return label.object();
 }
