@@ -33,7 +33,7 @@ struct Tables {
   MissionTable missions;
   templates::ZombieKindTable zombies;
   WeaponCatalogue weapons;
-  ArmoryStock armory = builtinArmoryStock();
+  ArmoryStock armory;  // the catalogue as the armory sells it
 };
 
 struct CatalogueEntry {
@@ -64,11 +64,13 @@ Tables readTables(const std::filesystem::path& dir, Log& log) {
     t.missions = builtinMissionTable();
     t.zombies = templates::builtinZombieKinds();
     t.weapons = builtinWeaponCatalogue();
+    t.armory = armoryStock(t.weapons);
     return t;
   }
   t.missions = loadMissionTable(dir / "missions.toml", log);
   t.zombies = templates::loadZombieKinds(dir / "zombies.toml", log);
   t.weapons = loadWeaponCatalogue(dir / "weapons.toml", log);
+  t.armory = armoryStock(t.weapons);
   return t;
 }
 

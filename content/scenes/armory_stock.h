@@ -1,6 +1,6 @@
 // What the armory's two screens sell and show, weapon by weapon: the name, the statistics
-// panel's figures, the price, and what the model on the stand looks like. Read from the
-// weapon catalogue; the built-in stock stands in while there is none.
+// panel's figures, the price, and what the model on the stand looks like, as the weapon
+// catalogue (content/data/weapons.toml) has them.
 #pragma once
 
 #include <string>
@@ -31,10 +31,7 @@ struct ArmoryStock {
   std::vector<StockItem> grenades;
 };
 
-// Where the rifle list's groups start: the armory's rifle, shotgun and machine-gun buttons.
-inline constexpr int kFirstShotgunIndex = 7;
-inline constexpr int kFirstMachineGunIndex = 12;
-
-ArmoryStock builtinArmoryStock();
+struct WeaponCatalogue;
+ArmoryStock armoryStock(const WeaponCatalogue& catalogue);
 
 }  // namespace dm::content

@@ -11,6 +11,7 @@
 #include "content/scenes/armory_stock.h"
 #include "content/scenes/armory_widgets.h"
 #include "content/scenes/menu_kit.h"
+#include "content/weapons/weapon_catalogue.h"
 #include "content/ui/ui_kit.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
@@ -247,8 +248,8 @@ void buildInventoryScene(World& w, const ArmoryStock& stock) {
 
   // Each category's thumbnail strips along the bottom.
   const int rifles = static_cast<int>(stock.rifles.size());
-  const int shotguns = std::min(kFirstShotgunIndex, rifles);
-  const int machineGuns = std::min(kFirstMachineGunIndex, rifles);
+  const int shotguns = std::min(kFirstShotgun, rifles);
+  const int machineGuns = std::min(kFirstMachineGun, rifles);
   stripOf(w, inv, details, *packs[0], 0, categories[0], 0, shotguns);
   stripOf(w, inv, details, *packs[0], 1, categories[0], shotguns, machineGuns);
   stripOf(w, inv, details, *packs[0], 2, categories[0], machineGuns, rifles);

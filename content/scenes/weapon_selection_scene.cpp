@@ -32,9 +32,13 @@ constexpr glm::vec2 kRifleSlot{940.0f, 600.0f};
 constexpr float kSlotRifle = 0.45f;
 constexpr float kSlotPistol = 0.3f;
 
+// The weapon an entry is; a catalogue too short for it (the built-in one) gives its first
+// weapon of the category in its place.
 const StockItem& entryItem(const ArmoryStock& stock, const armory::SelectionEntry& e) {
+  static const StockItem kNone{};
   const auto& list = e.category == keys::WeaponCategory::Pistol ? stock.pistols : stock.rifles;
-  return list[static_cast<std::size_t>(e.index)];
+  if (e.index < static_cast<int>(list.size())) return list[static_cast<std::size_t>(e.index)];
+  return list.empty() ? kNone : list.front();
 }
 
 // One slot of the loadout display: its title, the browser's arrows round a name plate per

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "content/scenes/armory_stock.h"
+#include "content/weapons/weapon_catalogue.h"
+#include "engine/log/log.h"
 #include "engine/store/store.h"
 #include "progress/keys.h"
 #include "tests/content/armory_fixture.h"
@@ -10,6 +12,11 @@
 
 namespace dm::content {
 namespace {
+
+ArmoryStock shippedStock() {
+  Log log;
+  return armoryStock(loadWeaponCatalogue(dataDir() / "weapons.toml", log));
+}
 
 class InventoryScreen : public ArmoryScreen {
  protected:
@@ -23,7 +30,7 @@ class InventoryScreen : public ArmoryScreen {
 
 TEST_F(InventoryScreen, AFreshInstallOwnsTheFirstRiflePistolAndMeleeWeaponOnly) {
   open();
-  const ArmoryStock stock = builtinArmoryStock();
+  const ArmoryStock stock = shippedStock();
   struct Category {
     keys::WeaponCategory kind;
     std::size_t count;
@@ -203,7 +210,7 @@ TEST_F(InventoryScreen, ShopButtonsShowTheirGroupsFirstWeaponPanelAndStrip) {
 TEST_F(InventoryScreen, OnlyRifle13WhileLockedShowsTheSecondUnlockButton) {
   store().setInt("Cash", 100000);
   open();
-  const ArmoryStock stock = builtinArmoryStock();
+  const ArmoryStock stock = shippedStock();
   tap("RiflesButton");
   for (std::size_t r = 0; r < stock.rifles.size(); ++r) {
     ASSERT_TRUE(console->execute("call Inventory NextWeapon " + std::to_string(r)).ok);
