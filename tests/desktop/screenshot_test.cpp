@@ -2,6 +2,9 @@
 // software rasteriser) and checks the saved picture, on desktop OpenGL 3.3 and on OpenGL ES
 // 3.0 alike; the two contexts' pictures of the same screens are compared with each other.
 #include <SDL.h>
+#include <algorithm>
+#include <functional>
+
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
@@ -406,6 +409,29 @@ TEST(BothContexts, DrawTheGameplaySceneAndItsDialogsAlike) {
     const Difference d = compare(pictures[0], pictures[1], 6);
     EXPECT_LT(d.shareOff, 0.001) << test::screenName(screen) << ": " << d.shareOff * 100.0
                                  << "% of the pixels differ, by up to " << d.largest;
+  }
+}
+
+// The menus and the armory (its weapon turning on the stand) come out alike on both too.
+TEST(BothContexts, DrawTheMainMenuAndTheArmoryAlike) {
+  skipWithout(GraphicsApi::Gl33);
+  skipWithout(GraphicsApi::Gles30);
+  for (const char* name : {"MainMenu", "LevelSelection", "Inventory"}) {
+    Picture pictures[2];
+    for (const GraphicsApi api : {GraphicsApi::Gl33, GraphicsApi::Gles30}) {
+      test::SceneTest scene;
+      test::TempDir dir;
+      content::registerContent(scene.world());
+      ASSERT_TRUE(scene.world().loadSceneNow(name)) << name;
+      scene.frames(2);
+      pictures[api == GraphicsApi::Gles30] = renderWindow(scene.world(), api, dir.path() / "shot.png", 3, 640, 360);
+    }
+    // A screen drawn, not an empty clear colour on both.
+    const auto& px = pictures[0].rgb;
+    EXPECT_NE(std::adjacent_find(px.begin(), px.end(), std::not_equal_to<>()), px.end()) << name << " drew nothing";
+    const Difference d = compare(pictures[0], pictures[1], 6);
+    EXPECT_LT(d.shareOff, 0.001) << name << ": " << d.shareOff * 100.0 << "% of the pixels differ, by up to "
+                                 << d.largest;
   }
 }
 
