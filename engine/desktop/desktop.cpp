@@ -178,6 +178,7 @@ bool Window::open(std::string& error) {
     return false;
   }
   ui_->setTextScale(settings_.textScale);
+  scene_->setRenderScale(renderScaleOf(settings_));
   // The sound device opens once the first frame is up (see run): the player sees the game
   // sooner, and the first frame's sounds wait for it.
   audio_ = std::make_unique<AudioBackend>(world_.log());
@@ -273,6 +274,7 @@ void Window::applyOptions() {
   overlay_.setLook(settings_.touchSize, settings_.touchOpacity);
   overlay_.resize(width_, height_);
   ui_->setTextScale(settings_.textScale);
+  scene_->setRenderScale(renderScaleOf(settings_));
   if (settings_.bindings != oldBindings) {
     rebuildInputMap();
     publishKeys();

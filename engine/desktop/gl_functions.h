@@ -64,4 +64,14 @@
   X(PFNGLDRAWARRAYSPROC, DrawArrays)                                            \
   X(PFNGLDRAWELEMENTSPROC, DrawElements)                                        \
   X(PFNGLDRAWELEMENTSINSTANCEDPROC, DrawElementsInstanced)                      \
-  X(PFNGLDRAWARRAYSINSTANCEDPROC, DrawArraysInstanced)
+  X(PFNGLDRAWARRAYSINSTANCEDPROC, DrawArraysInstanced)                          \
+  X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers)                                  \
+  X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers)                            \
+  X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer)                                  \
+  X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, FramebufferRenderbuffer)                  \
+  X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus)                    \
+  X(PFNGLGENRENDERBUFFERSPROC, GenRenderbuffers)                                \
+  X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers)                          \
+  X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer)                                \
+  X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage)                          \
+  X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)

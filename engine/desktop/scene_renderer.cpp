@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -158,6 +159,57 @@ SceneRenderer::~SceneRenderer() {
   gl::DeleteVertexArrays(1, &effectVao_);
   gl::DeleteProgram(meshProgram_);
   gl::DeleteProgram(effectProgram_);
+  releaseTarget();
+}
+
+void SceneRenderer::setRenderScale(float scale) {
+  if (!std::isfinite(scale)) scale = 1.0f;
+  renderScale_ = std::clamp(scale, 0.25f, 1.0f);
+}
+
+void SceneRenderer::releaseTarget() {
+  if (targetFramebuffer_) gl::DeleteFramebuffers(1, &targetFramebuffer_);
+  if (targetColor_) gl::DeleteRenderbuffers(1, &targetColor_);
+  if (targetDepth_) gl::DeleteRenderbuffers(1, &targetDepth_);
+  targetFramebuffer_ = targetColor_ = targetDepth_ = 0;
+  targetWidth_ = targetHeight_ = 0;
+}
+
+bool SceneRenderer::prepareTarget(int width, int height) {
+  if (targetFailed_) return false;
+  if (targetFramebuffer_ && width == targetWidth_ && height == targetHeight_) return true;
+  releaseTarget();
+  // Plain renderbuffers, not textures: the picture is only ever stretched by a blit, which
+  // both desktop GL and ES do without a shader of our own.
+  gl::GenRenderbuffers(1, &targetColor_);
+  gl::BindRenderbuffer(GL_RENDERBUFFER, targetColor_);
+  gl::RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  gl::GenRenderbuffers(1, &targetDepth_);
+  gl::BindRenderbuffer(GL_RENDERBUFFER, targetDepth_);
+  gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+  gl::BindRenderbuffer(GL_RENDERBUFFER, 0);
+  gl::GenFramebuffers(1, &targetFramebuffer_);
+  gl::BindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer_);
+  gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, targetColor_);
+  gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, targetDepth_);
+  const GLenum status = gl::CheckFramebufferStatus(GL_FRAMEBUFFER);
+  // Errors made here are this attempt's own: drained so a refused size reads as a fallback,
+  // not as the renderer's fault.
+  bool glRefused = false;
+  while (gl::GetError() != GL_NO_ERROR) glRefused = true;
+  if (status == GL_FRAMEBUFFER_COMPLETE && !glRefused) {
+    targetWidth_ = width;
+    targetHeight_ = height;
+    return true;
+  }
+  gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+  releaseTarget();
+  targetFailed_ = true;
+  char code[16];
+  std::snprintf(code, sizeof code, "0x%04x", static_cast<unsigned>(status));
+  log_.warning("window: the scene cannot draw at a lower render scale here (framebuffer status " +
+               std::string(code) + "); drawing it at full size");
+  return false;
 }
 
 bool SceneRenderer::init(std::string& error) {
@@ -334,7 +386,19 @@ void SceneRenderer::updateParticles(World& world) {
 void SceneRenderer::draw(World& world, int width, int height) {
   drawCalls_ = 0;
   instances_ = 0;
-  gl::Viewport(0, 0, width, height);
+  // The window's own framebuffer is not always 0 (some phones hand out another).
+  GLint windowFramebuffer = 0;
+  gl::GetIntegerv(GL_FRAMEBUFFER_BINDING, &windowFramebuffer);
+  const int sceneWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * renderScale_)));
+  const int sceneHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * renderScale_)));
+  scaledLastFrame_ = (sceneWidth < width || sceneHeight < height) && prepareTarget(sceneWidth, sceneHeight);
+  if (scaledLastFrame_) {
+    gl::BindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer_);
+    gl::Viewport(0, 0, sceneWidth, sceneHeight);
+  } else {
+    gl::BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(windowFramebuffer));
+    gl::Viewport(0, 0, width, height);
+  }
   gl::ClearColor(0, 0, 0, 1);
   gl::DepthMask(GL_TRUE);
   gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -358,6 +422,17 @@ void SceneRenderer::draw(World& world, int width, int height) {
   const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
   for (const Camera* camera : cameras_) drawCamera(world, *camera, aspect);
   gl::BindVertexArray(0);
+  if (!scaledLastFrame_) return;
+  // Stretched over the whole window, smoothed; the UI then draws on top at full size.
+  gl::Disable(GL_SCISSOR_TEST);
+  gl::BindFramebuffer(GL_READ_FRAMEBUFFER, targetFramebuffer_);
+  gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(windowFramebuffer));
+  gl::BlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  gl::BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(windowFramebuffer));
+  gl::Viewport(0, 0, width, height);
+  // The UI draws over the stretched picture without a depth test; cleared all the same so
+  // nothing reads a stale depth.
+  gl::Clear(GL_DEPTH_BUFFER_BIT);
 }
 
 void SceneRenderer::drawCamera(World& world, const Camera& camera, float aspect) {

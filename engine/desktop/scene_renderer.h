@@ -38,8 +38,17 @@ class SceneRenderer : private DrawResources {
   SceneRenderer& operator=(const SceneRenderer&) = delete;
 
   bool init(std::string& error);
-  // Draws every camera into the current framebuffer of `width` x `height` pixels.
+  // Draws every camera into the current framebuffer of `width` x `height` pixels. Below a
+  // render scale of 1 the cameras draw into a smaller offscreen picture first, which is then
+  // stretched over the whole framebuffer, so what is drawn after (the UI) keeps every pixel.
   void draw(World& world, int width, int height);
+
+  // The share of the framebuffer's pixels (per side) the cameras draw at: 1 is full size.
+  // Kept to 0.25..1; a machine that cannot make the offscreen picture draws at full size.
+  void setRenderScale(float scale);
+  float renderScale() const { return renderScale_; }
+  // Whether the last frame went through the offscreen picture.
+  bool scaledLastFrame() const { return scaledLastFrame_; }
 
   int drawCalls() const { return drawCalls_; }        // last frame
   int instancesDrawn() const { return instances_; }   // last frame
@@ -68,6 +77,10 @@ class SceneRenderer : private DrawResources {
   void gatherLights(World& world);
   void updateParticles(World& world);
   void drawCamera(World& world, const Camera& camera, float aspect);
+  // Makes (or remakes, when the size changed) the offscreen picture; false when it cannot be
+  // made, which is said once and turns scaling off for good.
+  bool prepareTarget(int width, int height);
+  void releaseTarget();
   void drawEffects(const glm::mat4& viewProj, const glm::vec3& eye, const glm::vec3& right,
                    const glm::vec3& up, unsigned mask);
   float nextRandom();
@@ -105,6 +118,14 @@ class SceneRenderer : private DrawResources {
   int instances_ = 0;
   std::uint64_t frames_ = 0;
   bool warnedNoCamera_ = false;
+
+  // The offscreen picture of a lowered render scale: colour and depth of targetWidth_ x
+  // targetHeight_, remade only when the window's size or the scale changes.
+  float renderScale_ = 1.0f;
+  unsigned targetFramebuffer_ = 0, targetColor_ = 0, targetDepth_ = 0;
+  int targetWidth_ = 0, targetHeight_ = 0;
+  bool targetFailed_ = false;
+  bool scaledLastFrame_ = false;
 };
 
 }  // namespace dm::desktop

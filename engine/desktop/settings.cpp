@@ -221,6 +221,8 @@ int effectiveFpsCap(const Settings& s) {
   return s.fpsCap > 0 ? std::min(s.fpsCap, PlayerSettings::kBatteryFps) : PlayerSettings::kBatteryFps;
 }
 
+float renderScaleOf(const Settings& s) { return s.batteryMode ? PlayerSettings::kBatteryRenderScale : 1.0f; }
+
 Settings loadSettings(const std::filesystem::path& dataDir, Log& log, bool* unreadable) {
   Settings s;
   if (unreadable) *unreadable = false;

@@ -60,6 +60,8 @@ PlayerOptions playerOptions(const Settings& s);
 void applyPlayerOptions(const PlayerOptions& options, Settings& s);
 // The frame-rate cap in force: battery mode holds it at PlayerSettings::kBatteryFps or below.
 int effectiveFpsCap(const Settings& s);
+// The share of the window's pixels (per side) the 3D scene draws at: lower in battery mode.
+float renderScaleOf(const Settings& s);
 
 // Loads `<dataDir>/settings.toml`, logging problems; writes the defaults when it is missing.
 // An empty dataDir gives the defaults and touches no file.

@@ -435,6 +435,74 @@ TEST(BothContexts, DrawTheMainMenuAndTheArmoryAlike) {
   }
 }
 
+// The part of a picture inside a box, as its own picture.
+Picture crop(const Picture& p, int x0, int y0, int width, int height) {
+  Picture out;
+  out.width = width;
+  out.height = height;
+  for (int y = y0; y < y0 + height; ++y)
+    for (int x = x0; x < x0 + width; ++x) {
+      const glm::ivec3 c = p.at(x, y);
+      out.rgb.insert(out.rgb.end(), {static_cast<unsigned char>(c.x), static_cast<unsigned char>(c.y),
+                                     static_cast<unsigned char>(c.z)});
+    }
+  return out;
+}
+
+// Battery mode, switched on as the first frame runs: the street is drawn smaller and stretched
+// (close to the full-size picture, softer), while the HUD panel and its text keep every pixel.
+TEST_P(ScreenshotTest, BatteryModeDrawsTheSceneSmallerAndKeepsTheUiSharp) {
+  constexpr int kWidth = 640, kHeight = 360;
+  constexpr int kPanelWidth = 240, kPanelHeight = 60;  // reference pixels of 720: doubled on screen
+  auto build = [this] {
+    buildStreet(kSkyDusk);
+    World& w = scene().world();
+    SceneObject& canvas = w.create("Canvas");
+    canvas.add<Canvas>();
+    SceneObject& panel = w.create("Panel", &canvas);
+    auto& rect = panel.add<UiRect>();
+    rect.anchorMin = rect.anchorMax = rect.pivot = {0.0f, 0.0f};
+    rect.size = {kPanelWidth, kPanelHeight};
+    panel.add<Image>().color = {0.1f, 0.1f, 0.1f, 1.0f};
+    SceneObject& label = w.create("Counter", &panel);
+    auto& labelRect = label.add<UiRect>();
+    labelRect.anchorMin = {0.0f, 0.0f};
+    labelRect.anchorMax = {1.0f, 1.0f};
+    labelRect.size = {0.0f, 0.0f};
+    label.add<Text>().text = "KILLS 12 / 25";
+  };
+  build();
+  const Picture full = render(3, kWidth, kHeight);
+  scene_ = std::make_unique<test::SceneTest>();
+  build();
+  World& w = scene().world();
+  const Picture battery = renderWindow(w, GetParam(), dir.path() / "battery.png", 3, kWidth, kHeight, false,
+                                       [&w](int frame) {
+                                         if (frame != 0) return;
+                                         PlayerOptions next = w.settings().get();
+                                         next.batteryMode = true;
+                                         w.settings().change(next);
+                                       });
+  ASSERT_EQ(battery.width, kWidth);
+  ASSERT_EQ(battery.height, kHeight);
+  EXPECT_FALSE(w.log().contains("lower render scale")) << "the scene fell back to full size";
+
+  // The panel sits in the top-left corner, kPanelWidth x kPanelHeight at half the reference size.
+  const int panelW = kPanelWidth / 2, panelH = kPanelHeight / 2;
+  const Difference ui = compare(crop(full, 0, 0, panelW, panelH), crop(battery, 0, 0, panelW, panelH), 2);
+  EXPECT_LT(ui.shareOff, 0.002) << "the HUD text is not sharp: " << ui.shareOff * 100.0
+                                << "% of its pixels differ, by up to " << ui.largest;
+  // Below the panel: the street, smaller but the same picture.
+  const int top = panelH + 4;
+  const Picture streetFull = crop(full, 0, top, kWidth, kHeight - top);
+  const Picture streetBattery = crop(battery, 0, top, kWidth, kHeight - top);
+  const Difference loose = compare(streetFull, streetBattery, 48);
+  EXPECT_LT(loose.shareOff, 0.05) << "the scene is not the same picture: " << loose.shareOff * 100.0
+                                  << "% of its pixels are far off";
+  EXPECT_GT(compare(streetFull, streetBattery, 0).shareOff, 0.01) << "the scene was not drawn at a lower scale";
+  EXPECT_TRUE(near(battery.at(kWidth / 2, top + 2), kSkyDusk, 4)) << "the sky is gone";
+}
+
 INSTANTIATE_TEST_SUITE_P(BothContexts, ScreenshotTest, ::testing::Values(GraphicsApi::Gl33, GraphicsApi::Gles30),
                          contextName);
 
