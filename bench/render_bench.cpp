@@ -2,8 +2,9 @@
 // driver on Mesa llvmpipe): 200 objects in view at 1280 x 720, a HUD text, a light and fog.
 // Reports frames per second, draw calls per frame and heap allocations per frame; the
 // start-up (window, shaders, font) is taken out by subtracting a short run from a long one.
-// Runs on desktop OpenGL 3.3 and on OpenGL ES 3.0, side by side. No GPU figure: a regression
-// line for batching and per-frame work.
+// Runs on desktop OpenGL 3.3 and on OpenGL ES 3.0, side by side, at full scale and at battery
+// mode's lower render scale (the scene drawn smaller and stretched, the HUD at full size). No
+// GPU figure: a regression line for batching and per-frame work.
 //
 //   SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null build/release/bench/render_bench
 #include <benchmark/benchmark.h>
@@ -22,6 +23,7 @@
 #include "engine/desktop/gl_api.h"
 #include "engine/log/log.h"
 #include "engine/media/camera.h"
+#include "engine/media/player_settings.h"
 #include "engine/media/renderer.h"
 #include "engine/media/ui.h"
 
@@ -77,7 +79,7 @@ struct RunFigures {
   long allocations;
 };
 
-RunFigures runFrames(int frames, dm::desktop::GraphicsApi api) {
+RunFigures runFrames(int frames, dm::desktop::GraphicsApi api, bool battery) {
   dm::WorldOptions options;
   options.echoLog = false;
   dm::World world(options);
@@ -90,6 +92,13 @@ RunFigures runFrames(int frames, dm::desktop::GraphicsApi api) {
   window.width = 1280;
   window.height = 720;
   window.graphics = api;
+  if (battery)
+    window.beforeFrame = [&world](int frame) {
+      if (frame != 0) return;
+      dm::PlayerOptions next = world.settings().get();
+      next.batteryMode = true;
+      world.settings().change(next);
+    };
   dm::gl::drawCalls = 0;
   const long allocBefore = allocations.load();
   const auto start = std::chrono::steady_clock::now();
@@ -100,14 +109,14 @@ RunFigures runFrames(int frames, dm::desktop::GraphicsApi api) {
   return {seconds, dm::gl::drawCalls, allocations.load() - allocBefore};
 }
 
-void TwoHundredObjectsInView(benchmark::State& state, dm::desktop::GraphicsApi api) {
+void TwoHundredObjectsInView(benchmark::State& state, dm::desktop::GraphicsApi api, bool battery) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   constexpr int kShort = 20, kLong = 220;
   for (auto _ : state) {
     // The first run pays for one-time work (the rasteriser compiling its shader variants).
-    runFrames(kShort, api);
-    const RunFigures a = runFrames(kShort, api);
-    const RunFigures b = runFrames(kLong, api);
+    runFrames(kShort, api, battery);
+    const RunFigures a = runFrames(kShort, api, battery);
+    const RunFigures b = runFrames(kLong, api, battery);
     if (a.seconds < 0 || b.seconds < 0) {
       state.SkipWithError("no context of this kind here");
       return;
@@ -120,11 +129,19 @@ void TwoHundredObjectsInView(benchmark::State& state, dm::desktop::GraphicsApi a
     state.counters["allocations_per_frame"] = static_cast<double>(b.allocations - a.allocations) / (kLong - kShort);
   }
 }
-BENCHMARK_CAPTURE(TwoHundredObjectsInView, gl33, dm::desktop::GraphicsApi::Gl33)
+BENCHMARK_CAPTURE(TwoHundredObjectsInView, gl33, dm::desktop::GraphicsApi::Gl33, false)
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(TwoHundredObjectsInView, gles30, dm::desktop::GraphicsApi::Gles30)
+BENCHMARK_CAPTURE(TwoHundredObjectsInView, gles30, dm::desktop::GraphicsApi::Gles30, false)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TwoHundredObjectsInView, gl33_battery_scale, dm::desktop::GraphicsApi::Gl33, true)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TwoHundredObjectsInView, gles30_battery_scale, dm::desktop::GraphicsApi::Gles30, true)
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

@@ -46,9 +46,6 @@ class SceneRenderer : private DrawResources {
   // The share of the framebuffer's pixels (per side) the cameras draw at: 1 is full size.
   // Kept to 0.25..1; a machine that cannot make the offscreen picture draws at full size.
   void setRenderScale(float scale);
-  float renderScale() const { return renderScale_; }
-  // Whether the last frame went through the offscreen picture.
-  bool scaledLastFrame() const { return scaledLastFrame_; }
 
   int drawCalls() const { return drawCalls_; }        // last frame
   int instancesDrawn() const { return instances_; }   // last frame
@@ -125,7 +122,7 @@ class SceneRenderer : private DrawResources {
   unsigned targetFramebuffer_ = 0, targetColor_ = 0, targetDepth_ = 0;
   int targetWidth_ = 0, targetHeight_ = 0;
   bool targetFailed_ = false;
-  bool scaledLastFrame_ = false;
+  bool scaledLastFrame_ = false;  // this frame goes through the offscreen picture
 };
 
 }  // namespace dm::desktop
