@@ -37,6 +37,7 @@ const Switch kSwitches[] = {
     {"reduceMotion", &PlayerOptions::reduceMotion, "ON", "OFF"},
     {"fullscreen", &PlayerOptions::fullscreen, "ON", "OFF"},
     {"batteryMode", &PlayerOptions::batteryMode, "ON", "OFF"},
+    {"autoFire", &PlayerOptions::autoFire, "ON", "OFF"},
 };
 
 const Figure* figureNamed(const std::string& name) {
@@ -61,13 +62,21 @@ std::string keyLabel(const std::string& key) {
 
 }  // namespace
 
-// Gore has three settings: each press of its button goes on to the next.
+// Gore has three settings and aim assist four: each press of its button goes on to the next.
 constexpr const char* kGore = "gore";
+constexpr const char* kAimAssist = "aimAssist";
 
-bool optionIsSwitch(const std::string& option) { return option == kGore || switchNamed(option) != nullptr; }
+bool optionIsSwitch(const std::string& option) {
+  return option == kGore || option == kAimAssist || switchNamed(option) != nullptr;
+}
 
 std::string optionText(const PlayerOptions& o, const std::string& option) {
   if (option == kGore) return o.gore == GoreLevel::On ? "ON" : o.gore == GoreLevel::Reduced ? "REDUCED" : "OFF";
+  if (option == kAimAssist) {
+    std::string shown = aimAssistName(o.aimAssist);
+    for (char& c : shown) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return shown;
+  }
   if (const Switch* s = switchNamed(option)) return o.*s->member ? s->on : s->off;
   const Figure* f = figureNamed(option);
   if (!f) return {};
@@ -112,6 +121,13 @@ void OptionsMenu::Toggle(const std::string& option) {
     PlayerOptions next = world().settings().get();
     next.gore = next.gore == GoreLevel::On ? GoreLevel::Reduced : next.gore == GoreLevel::Reduced ? GoreLevel::Off
                                                                                                  : GoreLevel::On;
+    world().settings().change(next);
+    refresh();
+    return;
+  }
+  if (option == kAimAssist) {
+    PlayerOptions next = world().settings().get();
+    next.aimAssist = static_cast<AimAssist>((static_cast<int>(next.aimAssist) + 1) % 4);
     world().settings().change(next);
     refresh();
     return;

@@ -45,7 +45,7 @@ class OptionsMenu : public Component {
 inline constexpr const char* kOptionNames[] = {"masterVolume", "musicVolume", "mouseSensitivity", "invertMouse",
                                                "touchSize",    "touchOpacity", "toggleAim",       "toggleCrouch",
                                                "reduceMotion", "textScale",   "fullscreen",      "batteryMode",
-                                               "gore"};
+                                               "gore",         "aimAssist",   "autoFire"};
 // Whether the option is a switch (toggled) rather than a figure (stepped).
 bool optionIsSwitch(const std::string& option);
 // The option's value as the screen shows it ("80%", "ON", "HOLD"); empty for an unknown name.

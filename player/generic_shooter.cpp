@@ -6,6 +6,8 @@
 #include "engine/media/animation.h"
 #include "engine/media/audio_source.h"
 #include "engine/media/camera.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
 #include "packages/touchinput/touch_input.h"
 #include "player/peers.h"
 #include "player/raycast_fire.h"
@@ -92,6 +94,18 @@ bool genericShooter::animating() const { return myanimation && myanimation->isPl
 bool genericShooter::pulled(const char* control) const {
   const TouchInput& in = TouchInput::of(world());
   return in.held(control) || in.rawAxis(control) > kAxisHeld;
+}
+
+bool genericShooter::crosshairOnZombie() const {
+  const Camera* cam = mainCamera_.get();
+  PhysicsWorld* physics = world().findSubsystem<PhysicsWorld>();
+  if (!cam || !physics) return false;
+  const SceneObject& eye = cam->object();
+  const raycastfire* firer = weaponfirer.get();
+  RayHit hit;
+  if (!physics->raycast(eye.position(), eye.forward(), range, firer ? firer->mask : kAllLayers, hit)) return false;
+  // A zombie's hit zone, or a collider of a zombie's own body.
+  return hit.object->hasTag("Zombie") || (hit.body && hit.body->object().hasTag("Zombie"));
 }
 
 // --- Moments -----------------------------------------------------------------------------------
@@ -249,7 +263,8 @@ void genericShooter::onFrame() {
     if (inventory) inventory->showAIM(false);
   } else {
     if (inventory) inventory->showAIM(weaponnextfield != weaponaimFOV);
-    if (pulled("Fire1")) fire();
+    // Auto-fire asks the crosshair only when a shot could go: one ray a frame at most.
+    if (pulled("Fire1") || (world().settings().get().autoFire && !animating() && crosshairOnZombie())) fire();
   }
 }
 

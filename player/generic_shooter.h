@@ -1,5 +1,6 @@
 // genericShooter: a hand-held gun under the player's weapon root. Every frame it reads "Fire1",
-// "Aim", "Reload", "ThrowGrenade" and "Melee", moves the gun between its hip, aim, run and
+// "Aim", "Reload", "ThrowGrenade" and "Melee" (with the auto-fire option on, a zombie under the
+// crosshair pulls the trigger too), moves the gun between its hip, aim, run and
 // lowered poses, blends the main and weapon cameras' fields of view, keeps the magazine and
 // reserve, and fires through the hit-scan firer. Its timed pieces (shells, magazine, reload,
 // muzzle flash, grenade and melee switches) are routines (generic_shooter_routines.cpp).
@@ -110,6 +111,8 @@ class genericShooter : public Component {
 
   bool animating() const;
   bool pulled(const char* control) const;
+  // Whether the main camera's forward meets a "Zombie"-tagged zone within range (auto-fire).
+  bool crosshairOnZombie() const;
   bool playerRunning();
   void setPlayerCanClimb(bool can);
   void moveToward(const glm::vec3& pose, float step);

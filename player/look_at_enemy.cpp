@@ -38,7 +38,22 @@ float LookAtEnemy::angleTo(const SceneObject& target) const {
   return glm::degrees(std::acos(c));
 }
 
+void LookAtEnemy::onStart() {
+  instance = this;
+  settingsSeen_ = world().settings().revision();
+  applySetting(world().settings().get().aimAssist);
+}
+
 void LookAtEnemy::onFrame() {
+  // The player's setting, taken again whenever the options change.
+  if (const PlayerSettings& settings = world().settings(); settings.revision() != settingsSeen_) {
+    settingsSeen_ = settings.revision();
+    applySetting(settings.get().aimAssist);
+  }
+  if (off_) {  // the view hangs straight from the player's
+    object().setLocalRotation(kRest);
+    return;
+  }
   const FindClosest* finder = FindClosest::instance.get();
   if (finder && finder->wait)
     if (SceneObject* nearest = finder->closestEnemy.get()) enemy = nearest;
@@ -62,7 +77,7 @@ void LookAtEnemy::applySetting(AimAssist setting) {
     normalSpeed_ = lookSpeed;
     normalAngle_ = maxAngle;
   }
-  setEnabled(setting != AimAssist::Off);
+  off_ = setting == AimAssist::Off;
   const AssistScale s = setting == AimAssist::Low ? kLow : setting == AimAssist::Strong ? kStrong : AssistScale{1, 1};
   lookSpeed = normalSpeed_ * s.speed;
   maxAngle = normalAngle_ * s.cone;

@@ -6,11 +6,9 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/media/player_settings.h"
 
 namespace dm {
-
-// How strongly aim assist pulls, a player's setting: the cones and the turning rate scale with it.
-enum class AimAssist { Off, Low, Normal, Strong };
 
 class LookAtEnemy : public Component {
   DM_COMPONENT(LookAtEnemy)
@@ -23,18 +21,21 @@ class LookAtEnemy : public Component {
   float maxAngle = 40.0f;
   float maxAngleReset = 90.0f;
 
-  void onStart() override { instance = this; }
+  void onStart() override;
   void onFrame() override;
 
   // Angle in degrees between fovStartPoint's forward and the way to `target`.
   float angleTo(const SceneObject& target) const;
 
   // Sets lookSpeed and the cones from the scene's values at Normal: Off turns the assist off.
+  // The player's setting is applied at start and again whenever the options change.
   void applySetting(AimAssist setting);
 
   static void reflect(TypeBuilder<LookAtEnemy>& t);
 
  private:
+  bool off_ = false;
+  std::uint64_t settingsSeen_ = ~std::uint64_t{0};  // the settings' revision last applied
   float normalSpeed_ = -1.0f, normalAngle_ = -1.0f;  // the scene's values, kept at the first setting
 };
 

@@ -22,6 +22,11 @@ void ShootHandler::pointerPressed(glm::vec2 screen01) {
 }
 
 void ShootHandler::onFrame() {
+  // A press on the game itself, as the window or a script's click handed it to the controls.
+  if (glm::vec2 at; world().controls().tappedThisFrame(at)) {
+    pressedAt_ = at;
+    pressed_ = true;
+  }
   if (pressed_) {
     pressed_ = false;
     const Camera* camera = world().findComponent<Camera>();

@@ -16,7 +16,8 @@ inline constexpr float kShootHandlerRange = 100.0f;
 class ShootHandler : public Component {
   DM_COMPONENT(ShootHandler)
  public:
-  // The primary pointer went down at `screen01` ([0, 1]², origin top-left).
+  // The primary pointer went down at `screen01` ([0, 1]², origin top-left). The window's presses
+  // on no button or picture arrive through the controls' taps, read each frame.
   void pointerPressed(glm::vec2 screen01);
 
   void onFrame() override;

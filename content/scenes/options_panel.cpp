@@ -13,7 +13,7 @@ namespace {
 constexpr const char* kOptionLabels[] = {"MASTER VOLUME", "MUSIC VOLUME", "MOUSE SENSITIVITY", "INVERT MOUSE",
                                          "TOUCH SIZE",    "TOUCH OPACITY", "AIM",              "CROUCH",
                                          "REDUCE MOTION", "TEXT SIZE",    "FULLSCREEN",       "BATTERY MODE",
-                                         "GORE"};
+                                         "GORE",          "AIM ASSIST",   "AUTO-FIRE"};
 static_assert(std::size(kOptionLabels) == std::size(kOptionNames));
 // What each rebindable control is called on screen, in their order.
 constexpr const char* kControlLabels[] = {"FIRE",    "AIM",   "JUMP",        "CROUCH", "RELOAD",
@@ -21,7 +21,7 @@ constexpr const char* kControlLabels[] = {"FIRE",    "AIM",   "JUMP",        "CR
 static_assert(std::size(kControlLabels) == std::size(kRebindableControls));
 
 // Every button is a thumb's size, so the options come in pages of two columns: the first two
-// pages hold the options, eight and five, the third the keys.
+// pages hold the options, eight and seven, the third the keys.
 constexpr const char* kPageTitles[] = {"CONTROLS", "SCREEN", "KEYS"};
 constexpr std::size_t kOptionsPerPage = 8;
 constexpr std::size_t kRowsPerColumn = 4;

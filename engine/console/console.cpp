@@ -306,6 +306,8 @@ void Console::addBuiltins() {
     layout.build(world_, kReferenceScreen);
     UiTarget hit;
     if (!layout.pressAt(p, hit)) {
+      // No button or picture: the press lands on the game, as the window's would.
+      world_.controls().tapAt(p / kReferenceScreen);
       *out_ << "click: nothing there\n";
       return ConsoleResult{};
     }

@@ -312,6 +312,9 @@ void Window::setCaptured(bool captured) {
 }
 
 void Window::tapWorld(glm::vec2 p) {
+  // The tap-to-hit handler reads the point; the struck thing hears the tap itself.
+  world_.controls().tapAt({p.x / static_cast<float>(std::max(width_, 1)),
+                           p.y / static_cast<float>(std::max(height_, 1))});
   PhysicsWorld* physics = world_.findSubsystem<PhysicsWorld>();
   const Camera* camera = mainCamera();
   if (!physics || !camera) return;

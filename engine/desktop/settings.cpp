@@ -63,6 +63,7 @@ const Section kSections[] = {
     {"accessibility", {"reduce_motion", "text_size"}},
     {"power", {"battery_mode"}},
     {"game", {"gore"}},
+    {"aim", {"assist", "auto_fire"}},
 };
 
 void unknownKeys(const toml::table& t, std::vector<std::string>& problems) {
@@ -131,6 +132,15 @@ bool parseSettings(const std::string& text, Settings& s, std::vector<std::string
     else if (v == "off") s.gore = GoreLevel::Off;
     else problems.push_back("game.gore must be \"on\", \"reduced\" or \"off\"; using \"on\"");
   }
+  if (const toml::node* n = t.at_path("aim.assist").node()) {
+    const auto v = n->value<std::string>();
+    if (v == "off") s.aimAssist = AimAssist::Off;
+    else if (v == "low") s.aimAssist = AimAssist::Low;
+    else if (v == "normal") s.aimAssist = AimAssist::Normal;
+    else if (v == "strong") s.aimAssist = AimAssist::Strong;
+    else problems.push_back("aim.assist must be \"off\", \"low\", \"normal\" or \"strong\"; using \"normal\"");
+  }
+  read(t, "aim", "auto_fire", s.autoFire, false, true, problems);
   if (const toml::node* n = t.at_path("touch.controls").node()) {
     const auto v = n->value<std::string>();
     if (v == "auto") s.touchControls = TouchControls::Auto;
@@ -174,6 +184,8 @@ std::string formatSettings(const Settings& s) {
     << "  # a 30 fps cap and a lower render scale\n\n"
     << "[game]\ngore = \"" << (s.gore == GoreLevel::On ? "on" : s.gore == GoreLevel::Reduced ? "reduced" : "off")
     << "\"  # on; reduced: no severed limbs nor bursting heads; off: no blood\n\n"
+    << "[aim]\nassist = \"" << aimAssistName(s.aimAssist) << "\"  # off, low, normal or strong\nauto_fire = "
+    << (s.autoFire ? "true" : "false") << "  # fire while the crosshair rests on a zombie in range\n\n"
     << "# Rebind an input to a control, e.g. \"Key:E\" = \"Reload\" or \"Key:Q\" = \"-Horizontal\";\n"
     << "# \"\" unbinds it.\n[bindings]\n";
   for (const auto& [input, control] : s.bindings) o << toml::table{{input, control}} << "\n";
@@ -195,6 +207,8 @@ PlayerOptions playerOptions(const Settings& s) {
   o.fullscreen = s.fullscreen;
   o.batteryMode = s.batteryMode;
   o.gore = s.gore;
+  o.aimAssist = s.aimAssist;
+  o.autoFire = s.autoFire;
   o.keyBindings = s.bindings;
   return o;
 }
@@ -213,6 +227,8 @@ void applyPlayerOptions(const PlayerOptions& o, Settings& s) {
   s.fullscreen = o.fullscreen;
   s.batteryMode = o.batteryMode;
   s.gore = o.gore;
+  s.aimAssist = o.aimAssist;
+  s.autoFire = o.autoFire;
   s.bindings = o.keyBindings;
 }
 

@@ -2,7 +2,7 @@
 // size and fullscreen, the kind of OpenGL context, vertical sync and a frame-rate cap, master
 // volume, mouse sensitivity and invert, whether the touch controls show and their size and
 // opacity, input rebindings, music volume, hold or toggle for aim and crouch, reduce motion,
-// text size and battery mode (the game's options screen changes these through the runtime's
+// text size, battery mode, aim assist and auto-fire (the game's options screen changes these through the runtime's
 // PlayerSettings). A missing file is
 // written with the defaults; a bad file is reported with its line and left alone (the
 // player's edits are not lost) while the game runs on defaults; a bad value falls back to its
@@ -46,6 +46,8 @@ struct Settings {
   GoreLevel gore = GoreLevel::On;
   float textScale = 1.0f;
   bool batteryMode = false;
+  AimAssist aimAssist = AimAssist::Normal;
+  bool autoFire = false;
 
   bool operator==(const Settings&) const = default;
 };

@@ -17,7 +17,20 @@ void Controls::setAxis(std::string_view name, float value) {
   queue_.push_back({std::string(name), Change::Axis, value});
 }
 
+void Controls::tapAt(glm::vec2 screen01) {
+  tapQueued_ = true;
+  tapQueuedAt_ = screen01;
+}
+
+bool Controls::tappedThisFrame(glm::vec2& screen01) const {
+  if (tapped_) screen01 = tappedAt_;
+  return tapped_;
+}
+
 void Controls::beginFrame() {
+  tapped_ = tapQueued_;
+  tappedAt_ = tapQueuedAt_;
+  tapQueued_ = false;
   for (auto& [name, s] : states_) {
     s.pressed = false;
     s.released = false;

@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <glm/vec2.hpp>
+
 namespace dm {
 
 class Controls {
@@ -26,6 +28,9 @@ class Controls {
   void release(std::string_view name);
   void press(std::string_view name);  // down for the next frame only, then up
   void setAxis(std::string_view name, float value);
+  // The primary pointer went down on the game itself, on no button or picture, at `screen01`
+  // ([0, 1]², origin top-left). Two in one frame: the later stands.
+  void tapAt(glm::vec2 screen01);
 
   // The input step of a frame: applies what was queued.
   void beginFrame();
@@ -36,6 +41,8 @@ class Controls {
   bool releasedThisFrame(std::string_view name) const;
   const State* find(std::string_view name) const;
   std::vector<std::string> names() const;  // sorted
+  // Whether the pointer tapped the game this frame, and where.
+  bool tappedThisFrame(glm::vec2& screen01) const;
 
  private:
   struct Hash {
@@ -52,6 +59,8 @@ class Controls {
 
   std::unordered_map<std::string, State, Hash, std::equal_to<>> states_;
   std::vector<Queued> queue_;
+  bool tapQueued_ = false, tapped_ = false;
+  glm::vec2 tapQueuedAt_{0.0f}, tappedAt_{0.0f};
   std::vector<std::string> pressedOnly_;  // pressed by press(): let go at the frame after
 };
 

@@ -16,6 +16,14 @@ namespace dm {
 // none (no holes, no blood effects).
 enum class GoreLevel : std::uint8_t { On, Reduced, Off };
 
+// How strongly aim assist pulls the view toward the nearest zombie: the cones and the turning
+// rate scale with it.
+enum class AimAssist : std::uint8_t { Off, Low, Normal, Strong };
+// "off", "low", "normal", "strong": as the settings file writes it.
+constexpr const char* aimAssistName(AimAssist a) {
+  return a == AimAssist::Off ? "off" : a == AimAssist::Low ? "low" : a == AimAssist::Strong ? "strong" : "normal";
+}
+
 struct PlayerOptions {
   float masterVolume = 1.0f;      // 0..1
   float musicVolume = 0.8f;       // 0..1, the background music under the master volume
@@ -30,6 +38,8 @@ struct PlayerOptions {
   bool fullscreen = false;
   bool batteryMode = false;       // a 30 fps cap and a lower render scale
   GoreLevel gore = GoreLevel::On;
+  AimAssist aimAssist = AimAssist::Normal;
+  bool autoFire = false;  // the held gun fires while the crosshair rests on a zombie in range
   // Rebound keys, "Key:E" = "Reload": these stand in place of the control's default keys.
   std::vector<std::pair<std::string, std::string>> keyBindings;
 

@@ -53,6 +53,8 @@ TEST(Settings, ValuesAndRebindingsRoundTrip) {
   s.textScale = 1.25f;
   s.batteryMode = true;
   s.gore = GoreLevel::Reduced;
+  s.aimAssist = AimAssist::Strong;
+  s.autoFire = true;
   ASSERT_TRUE(saveSettings(dir.path(), s, scene.world().log()));
   EXPECT_EQ(loadSettings(dir.path(), scene.world().log()), s);
 }
@@ -116,6 +118,9 @@ TEST(Settings, BadValuesFallBackOneByOne) {
       {"[power]\nbattery_mode = 1\n", "power.battery_mode has the wrong type"},
       {"[game]\ngore = \"lots\"\n", "game.gore must be \"on\", \"reduced\" or \"off\""},
       {"[bindings]\n\"Key:E\" = 4\n", "bindings.\"Key:E\""},
+      {"[aim]\nassist = \"max\"\n", "aim.assist must be \"off\", \"low\", \"normal\" or \"strong\"; using \"normal\""},
+      {"[aim]\nassist = 2\n", "aim.assist must be"},
+      {"[aim]\nauto_fire = \"on\"\n", "aim.auto_fire has the wrong type"},
       // Only true and false are yes or no.
       {"[window]\nvsync = 3\n", "window.vsync has the wrong type"},
       {"[mouse]\ninvert = \"yes\"\n", "mouse.invert has the wrong type"},

@@ -15,6 +15,7 @@
 #include "engine/desktop/touch_overlay.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
+#include "player/shoot_handler.h"
 #include "tests/desktop/gl_probe.h"
 #include "tests/support/scene_test.h"
 #include "tests/support/ui_boxes.h"
@@ -196,6 +197,29 @@ TEST_F(WindowInputTest, AClickOnABlockingPictureNeverReachesTheWorld) {
   });
   EXPECT_EQ(tapsWhileCovered, 0) << "a click on the dialog's backdrop tapped the world";
   EXPECT_EQ(taps(), 1) << "with the backdrop gone the same click taps the world";
+}
+
+TEST_F(WindowInputTest, AClickOnTheGameReachesTheTapToHitHandlerAndOneOnAButtonDoesNot) {
+  World& w = scene.world();
+  {
+    World::Batch batch(w);
+    w.subsystem<PhysicsWorld>();
+    SceneObject& wall = w.create("Wall");  // fills the view ahead of the camera
+    wall.setPosition({0.0f, 0.0f, -10.0f});
+    wall.add<BoxCollider>().size = {200.0f, 200.0f, 1.0f};
+    w.create("Tester").add<ShootHandler>();
+  }
+  std::size_t selectedAfterButton = 99;
+  run(10, [&](int frame) {
+    if (frame == 2) mouse(SDL_MOUSEBUTTONDOWN, 160, 90);  // the start button
+    if (frame == 3) mouse(SDL_MOUSEBUTTONUP, 160, 90);
+    if (frame == 5) selectedAfterButton = w.log().count("You selected the Wall");
+    if (frame == 6) mouse(SDL_MOUSEBUTTONDOWN, 20, 170);  // bare screen
+    if (frame == 7) mouse(SDL_MOUSEBUTTONUP, 20, 170);
+  });
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(selectedAfterButton, 0u) << "a press on a button reached the world";
+  EXPECT_EQ(w.log().count("You selected the Wall"), 1u);
 }
 
 TEST_F(WindowInputTest, TheTouchControlsGiveWayToAFullScreenBackdrop) {

@@ -95,6 +95,57 @@ TEST(LookAtEnemy, TurnsWithinTheConeHoldsBetweenAndRelaxesBeyond) {
   }
 }
 
+TEST(LookAtEnemy, ThePlayersStrengthScalesTheConeAndTheTurnAtOnce) {
+  // A zombie 30 degrees off: inside the 40-degree cone at normal, outside low's 24.
+  struct Case {
+    AimAssist setting;
+    float lookSpeed, maxAngle;
+    bool turns;
+  };
+  const Case cases[] = {
+      {AimAssist::Off, 4.0f, 40.0f, false},
+      {AimAssist::Low, 2.0f, 24.0f, false},
+      {AimAssist::Normal, 4.0f, 40.0f, true},
+      {AimAssist::Strong, 7.0f, 54.0f, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(aimAssistName(c.setting));
+    AimRig s;
+    const float r = glm::radians(30.0f);
+    SceneObject& z = s.zombie(s.eye->position() + glm::vec3(10.0f * std::sin(r), -1.6f, -10.0f * std::cos(r)));
+    s.frames(1);
+    // Changed mid-run, as the options screen does: the next frame already pulls with it.
+    PlayerOptions o = s.world().settings().get();
+    o.aimAssist = c.setting;
+    s.world().settings().change(o);
+    s.aim->allEnemiesList = {&z};
+    s.frames(30);
+    if (c.setting != AimAssist::Off) {
+      EXPECT_FLOAT_EQ(s.look->lookSpeed, c.lookSpeed);
+      EXPECT_FLOAT_EQ(s.look->maxAngle, c.maxAngle);
+    }
+    if (c.turns) {
+      EXPECT_GT(s.aimerYawOff(), 20.0f);
+    } else {
+      EXPECT_LT(s.aimerYawOff(), 0.5f);
+    }
+  }
+  // Back from off to normal: the same component takes the pull up again.
+  AimRig s;
+  const float r = glm::radians(30.0f);
+  SceneObject& z = s.zombie(s.eye->position() + glm::vec3(10.0f * std::sin(r), -1.6f, -10.0f * std::cos(r)));
+  PlayerOptions o = s.world().settings().get();
+  o.aimAssist = AimAssist::Off;
+  s.world().settings().change(o);
+  s.aim->allEnemiesList = {&z};
+  s.frames(10);
+  EXPECT_LT(s.aimerYawOff(), 0.5f);
+  o.aimAssist = AimAssist::Normal;
+  s.world().settings().change(o);
+  s.frames(30);
+  EXPECT_GT(s.aimerYawOff(), 20.0f);
+}
+
 TEST(AimAtBarrel, TheBarrelTakesTheAimUntilItBurstsAndNotAfter) {
   AimRig s;
   MetalBarrel& barrel = s.barrel({0.0f, 0.45f, 20.0f});

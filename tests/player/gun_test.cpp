@@ -241,3 +241,50 @@ TEST(Gun, ThreeQuickShotsEjectThreeShellsEachAfterItsDelay) {
 
 }  // namespace
 }  // namespace dm::test
+
+namespace dm::test {
+namespace {
+
+TEST(Gun, AutoFireShootsOnlyWhileTheCrosshairRestsOnAZombieInRange) {
+  struct Case {
+    const char* name;
+    bool autoFire;
+    float zombieAt;  // metres ahead; 0: no zombie
+    float aside;     // metres to the side of the crosshair
+    float wallAt;    // an untagged block ahead; 0: none
+    bool fires;
+  };
+  const Case cases[] = {
+      {"off, a zombie ahead", false, 10.0f, 0.0f, 0.0f, false},
+      {"on, a zombie ahead", true, 10.0f, 0.0f, 0.0f, true},
+      {"on, nothing ahead", true, 0.0f, 0.0f, 0.0f, false},
+      {"on, the zombie beside the crosshair", true, 10.0f, 4.0f, 0.0f, false},
+      {"on, the zombie beyond the gun's range", true, 140.0f, 0.0f, 0.0f, false},
+      {"on, a wall before the zombie", true, 10.0f, 0.0f, 5.0f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GunRange range;
+    World& w = range.scene.world();
+    PlayerOptions o = w.settings().get();
+    o.autoFire = c.autoFire;
+    w.settings().change(o);
+    if (c.zombieAt > 0.0f) {
+      AiAgent& z = range.zombie(c.zombieAt, 10000);
+      z.object().setPosition({c.aside, 0.0f, -c.zombieAt});
+    }
+    if (c.wallAt > 0.0f) range.block(c.wallAt, "Untagged");
+    range.ready();
+    const int before = range.gun->shotsFired();
+    range.scene.seconds(1.0);
+    const int shots = range.gun->shotsFired() - before;
+    if (c.fires) {
+      EXPECT_GE(shots, 4) << "a shot a fire clip while the zombie stays under the crosshair";
+    } else {
+      EXPECT_EQ(shots, 0);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace dm::test

@@ -1,10 +1,16 @@
 // Tap-to-hit testing: one log line a press, whatever the frame's physics steps, and the back key
 // leaving for the first scene only outside a mission.
+#include <sstream>
+
 #include <gtest/gtest.h>
+
+#include "engine/console/console.h"
+#include "engine/media/ui.h"
 
 #include "engine/media/camera.h"
 #include "player/camera_shake.h"
 #include "player/shoot_handler.h"
+#include "tests/support/ui_boxes.h"
 #include "tests/support/zombie_scene.h"
 #include "zombies/gore/region_handlers.h"
 
@@ -33,6 +39,46 @@ TEST(ShootHandler, ActsOnAPressOnceWhateverTheFramesPhysicsSteps) {
     handler.pointerPressed({0.0f, 0.0f});  // the corner: nothing there
     s.frames(2);
     EXPECT_EQ(w.log().count("You selected the"), 1u);
+  }
+}
+
+TEST(ShootHandler, APressOnNoButtonReachesItAndOneOnAButtonDoesNot) {
+  SceneTest s;
+  World& w = s.world();
+  int clicks = 0;
+  {
+    World::Batch batch(w);
+    s.make("MainCamera").add<Camera>();
+    SceneObject& wall = s.make("Wall");  // fills the view ahead
+    wall.setPosition({0.0f, 0.0f, -10.0f});
+    wall.add<BoxCollider>().size = {200.0f, 200.0f, 1.0f};
+    SceneObject& canvas = s.make("Canvas");
+    canvas.add<Canvas>();
+    SceneObject& start = s.make("Start", &canvas);
+    placeBox(start, {0.5f, 0.5f}, {0.5f, 0.5f}, {200.0f, 60.0f});
+    start.add<Image>();
+    start.add<Button>().onClick.add([&clicks] { ++clicks; });
+    s.make("Tester").add<ShootHandler>();
+  }
+  s.frames(1);
+  std::ostringstream out;
+  Console console(w, out);
+  struct Case {
+    const char* line;
+    int clicks;     // the button's presses so far
+    std::size_t selected;  // the handler's log lines so far
+  };
+  const Case cases[] = {
+      {"click 640 360", 1, 0},  // on the button: the game under it hears nothing
+      {"click 100 600", 1, 1},  // bare screen: the handler casts through it
+      {"click 640 360", 2, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    ASSERT_TRUE(console.execute(c.line).ok);
+    s.frames(2);
+    EXPECT_EQ(clicks, c.clicks);
+    EXPECT_EQ(w.log().count("You selected the Wall"), c.selected);
   }
 }
 
