@@ -298,6 +298,27 @@ TEST_F(FrontEnd, TheOptionsChangeThePlayersSettingsAtOnce) {
   EXPECT_FALSE(shown("KeyJump"));
 }
 
+TEST_F(FrontEnd, AimAssistStepsThroughItsFourStrengthsAndAutoFireSwitches) {
+  open("MainMenu");
+  run("tap OptionsButton");
+  run("tap OptionsTab1");
+  EXPECT_EQ(text("aimAssistValue"), "NORMAL");
+  EXPECT_EQ(text("autoFireValue"), "OFF");
+  struct Step {
+    AimAssist setting;
+    const char* shown;
+  };
+  for (const Step st : {Step{AimAssist::Strong, "STRONG"}, Step{AimAssist::Off, "OFF"}, Step{AimAssist::Low, "LOW"},
+                        Step{AimAssist::Normal, "NORMAL"}}) {
+    run("tap aimAssistToggle");
+    EXPECT_EQ(w->settings().get().aimAssist, st.setting) << st.shown;
+    EXPECT_EQ(text("aimAssistValue"), st.shown);
+  }
+  run("tap autoFireToggle");
+  EXPECT_TRUE(w->settings().get().autoFire);
+  EXPECT_EQ(text("autoFireValue"), "ON");
+}
+
 TEST_F(FrontEnd, ThePauseDialogOpensTheOptionsToo) {
   run("mission 2");
   run("tap ObjectiveDGStart");
