@@ -13,6 +13,7 @@ float CameraShake::felt(float distance) const {
 }
 
 void CameraShake::onStart() {
+  if (world().settings().get().reduceMotion) return;  // the player asked for a steady view
   const SceneObject* player = world().findWithTag("Player");
   if (!player) return;
   const float amount = felt(glm::distance(player->position(), object().position()));

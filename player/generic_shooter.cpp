@@ -108,6 +108,18 @@ bool genericShooter::crosshairOnZombie() const {
   return hit.object->hasTag("Zombie") || (hit.body && hit.body->object().hasTag("Zombie"));
 }
 
+bool genericShooter::aimWanted() {
+  const bool now = pulled("Aim");
+  const bool pressed = now && !aimWasPulled_;
+  aimWasPulled_ = now;
+  if (!world().settings().get().toggleAim) {
+    aimToggled_ = false;
+    return now;
+  }
+  if (pressed) aimToggled_ = !aimToggled_;
+  return aimToggled_;
+}
+
 // --- Moments -----------------------------------------------------------------------------------
 
 void genericShooter::onStart() {
@@ -172,6 +184,7 @@ void genericShooter::pickAmmo(int amount) {
 
 void genericShooter::onDeactivate() {
   isreloading = false;
+  aimToggled_ = false;  // a gun put away comes back out at the hip
   // Put away in the middle of a grenade or melee switch: the switch will never finish, so it
   // must not leave the gun lowered (unable to aim or fire) when it comes back out.
   if (retract || armOut_) {
@@ -218,6 +231,7 @@ void genericShooter::onFrame() {
   // 6. Melee.
   if (in.held("Melee") && !animating() && canfire) start(meleeSwitch());
   // 7. Pose.
+  const bool aimWanted = this->aimWanted();
   const bool running = playerRunning();
   if (retract) {
     canaim = canfire = false;
@@ -231,7 +245,7 @@ void genericShooter::onFrame() {
   } else {
     canfire = true;
     wantedrotation = glm::vec3(0.0f);
-    if (pulled("Aim") && canaim) {
+    if (aimWanted && canaim) {
       inaccuracy = spreadAim;
       moveToward(aimposition, step);
       targetFields(true);
@@ -277,7 +291,8 @@ void genericShooter::fire() {
   p.z += random().range(kKickMin, kKickMax);
   object().setLocalPosition(p);
   // The camera kick: the camera look adds recoil × frame time × 20 to its pitch.
-  if (recoilCamera) recoilCamera->send("dorecoil", MessageArg(recoil));
+  // Reduced motion keeps the view still; the gun itself still kicks.
+  if (recoilCamera && !world().settings().get().reduceMotion) recoilCamera->send("dorecoil", MessageArg(recoil));
   start(muzzleFlash());
   if (raycastfire* firer = weaponfirer.get()) {
     firer->currentmuzzle = muzzle;

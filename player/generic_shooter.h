@@ -113,6 +113,7 @@ class genericShooter : public Component {
   bool pulled(const char* control) const;
   // Whether the main camera's forward meets a "Zombie"-tagged zone within range (auto-fire).
   bool crosshairOnZombie() const;
+  bool aimWanted();
   bool playerRunning();
   void setPlayerCanClimb(bool can);
   void moveToward(const glm::vec3& pose, float step);
@@ -126,6 +127,8 @@ class genericShooter : public Component {
   Ref<Camera> mainCamera_;
   bool armOut_ = false;  // this gun showed the grenade arm or the melee weapon and has not put it back
   int shots_ = 0;
+  bool aimWasPulled_ = false;  // "Aim" as it stood last frame, for the press that toggles aiming
+  bool aimToggled_ = false;    // aiming by toggle: on from one press of "Aim" to the next
 };
 
 }  // namespace dm

@@ -10,6 +10,7 @@
 #include "engine/physics/rigid_body.h"
 #include "player/effect_pool.h"
 #include "player/generic_shooter.h"
+#include "player/shell_case.h"
 #include "player/weapon_selector.h"
 
 namespace dm {
@@ -41,7 +42,10 @@ Routine genericShooter::shellEjection(float wait) {
   const Ref<SceneObject> spent(copy);
   co_await nextFrame();
   if (!spent) co_return;
-  if (auto* body = spent->get<RigidBody>()) {
+  if (auto* flight = spent->get<ShellCase>()) {
+    // The push as one physics step of it would leave a case of unit mass.
+    flight->launch(kShellPush * clock().physicsStepLength, kShellSpin);
+  } else if (auto* body = spent->get<RigidBody>()) {
     body->addRelativeForce(kShellPush);
     body->addRelativeTorque(kShellSpin);
   }

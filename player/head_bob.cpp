@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/clock.h"
+#include "engine/core/world.h"
 #include "engine/core/scene_object.h"
 #include "engine/math/math.h"
 #include "engine/media/animation.h"
@@ -26,7 +27,9 @@ void HeadBob::onFrame() {
   if (!a || dt <= 0.0f) return;
   const float speed = a->getFloat("speed");
   float target = 0.0f;
-  if (a->getBool("grounded") && speed > kMoving && stride > 0.0f) {
+  // With reduced motion the head stays at rest: no bob at all.
+  const bool still = world().settings().get().reduceMotion;
+  if (!still && a->getBool("grounded") && speed > kMoving && stride > 0.0f) {
     phase_ = std::fmod(phase_ + speed / stride * kPi * dt, 2.0f * kPi);
     target = -amplitude * std::abs(std::sin(phase_));
   }

@@ -176,7 +176,14 @@ void playercontroller::walk(float h, float v, const glm::vec3& localvelocity, bo
 
   if (grounded) {
     airTime_ = 0.0f;
-    if (TouchInput::of(world()).pressedThisFrame("Crouch")) crouchToggle();
+    // "Crouch" either toggles crouching at each press or crouches while held, as the player
+    // chose; held or not, standing up waits for room overhead.
+    const TouchInput& in = TouchInput::of(world());
+    if (world().settings().get().toggleCrouch) {
+      if (in.pressedThisFrame("Crouch")) crouchToggle();
+    } else if (in.held("Crouch") != crouching_) {
+      crouchToggle();
+    }
     setCapsule(crouching_ ? crouchHeight : normalHeight);
     canrun = canrun2_ = canclimb = !crouching_;
     cameranextposition_ = crouching_ ? cameralowposition : camerahighposition;

@@ -5,8 +5,8 @@
 #include "engine/core/templates.h"
 #include "engine/core/world.h"
 #include "engine/media/effects.h"
-#include "engine/physics/rigid_body.h"
 #include "player/effect_pool.h"
+#include "player/shell_case.h"
 
 namespace dm::content::templates {
 
@@ -16,11 +16,10 @@ namespace {
 constexpr float kTracerLife = 0.05f;  // seconds: a streak, not a beam
 constexpr float kTracerWidth = 0.015f;
 const glm::vec4 kTracerColour{1.0f, 0.85f, 0.45f, 0.8f};
-constexpr float kShellLife = 0.5f;    // long enough to fall out of the view, then it goes
+constexpr float kShellLife = 3.0f;    // seconds a case lies on the ground before it goes
 const glm::vec3 kShellSize{0.012f, 0.012f, 0.035f};
-// Cases under physics at once: a machine gun's stream gives up its oldest case early rather
-// than have the physics carry ten of them (each falling body costs the frame).
-constexpr int kShellsInAir = 3;
+// Cases shown at once: a machine gun's stream gives up its oldest case to the next shot.
+constexpr int kShellsShown = 10;
 const glm::vec4 kBrass{0.78f, 0.6f, 0.22f, 1.0f};
 
 // --- Impacts --------------------------------------------------------------------------------
@@ -63,12 +62,12 @@ SceneObject& buildShell(World& w) {
   r.size = kShellSize;
   r.material = props::material(kBrass);
   r.castShadows = false;
-  // No collider: a case never stops a bullet or trips a zombie. A mass of 1 makes the gun's
-  // ejection push throw it a metre or so.
-  o.add<RigidBody>().mass = 1.0f;
+  // No collider and no rigid body: a case never stops a bullet or trips a zombie, and its
+  // flight costs the physics nothing. It lands on whatever lies below the gun but the player.
+  o.add<ShellCase>().mask = kAllLayers & ~layerBit(layerNamed("Player"));
   auto& life = o.add<EffectLife>();
   life.life = kShellLife;
-  life.most = kShellsInAir;
+  life.most = kShellsShown;
   return o;
 }
 

@@ -1,0 +1,60 @@
+#include "player/shell_case.h"
+
+#include <cmath>
+
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/math/math.h"
+#include "engine/physics/physics_world.h"
+
+namespace dm {
+
+namespace {
+// Below this falling speed a bounce is not worth showing: the case settles at once.
+constexpr float kSettleSpeed = 0.05f;
+}  // namespace
+
+void ShellCase::launch(const glm::vec3& velocity, const glm::vec3& spin) {
+  const SceneObject& o = object();
+  const glm::quat turn = o.rotation();
+  velocity_ = turn * velocity;
+  spin_ = glm::radians(spin);
+  RayHit hit;
+  hasGround_ = world().subsystem<PhysicsWorld>().raycast(o.position(), -math::kUp, groundRange, mask, hit);
+  ground_ = hasGround_ ? hit.point.y + rest : o.position().y - groundRange;
+  phase_ = Phase::Flying;
+}
+
+void ShellCase::onActivate() { phase_ = Phase::Resting; }
+
+void ShellCase::onFrame() {
+  if (phase_ == Phase::Resting) return;
+  const float dt = clock().frameTime;
+  if (dt <= 0.0f) return;
+  SceneObject& o = object();
+  velocity_.y -= gravity * dt;
+  glm::vec3 p = o.position() + velocity_ * dt;
+  glm::quat r = o.rotation();
+  const float angle = glm::length(spin_) * dt;
+  if (angle > 0.0f) r = glm::normalize(r * glm::angleAxis(angle, spin_ / glm::length(spin_)));
+  if (p.y <= ground_ && velocity_.y < 0.0f) {
+    p.y = ground_;
+    const float up = -velocity_.y * bounce;
+    if (phase_ == Phase::Flying && up > kSettleSpeed && hasGround_) {
+      velocity_ = {velocity_.x * bounce, up, velocity_.z * bounce};
+      spin_ *= bounce;
+      phase_ = Phase::Bounced;
+    } else {
+      // Settled: lying flat on the ground, turned only about the up axis.
+      const glm::vec3 along = r * glm::vec3(0.0f, 0.0f, 1.0f);
+      const float yaw = std::atan2(along.x, along.z);
+      r = glm::angleAxis(yaw, math::kUp);
+      velocity_ = glm::vec3(0.0f);
+      spin_ = glm::vec3(0.0f);
+      phase_ = Phase::Resting;
+    }
+  }
+  o.setPositionAndRotation(p, r);
+}
+
+}  // namespace dm
