@@ -16,16 +16,25 @@ constexpr float kSettleSpeed = 0.05f;
 
 void ShellCase::launch(const glm::vec3& velocity, const glm::vec3& spin) {
   const SceneObject& o = object();
-  const glm::quat turn = o.rotation();
-  velocity_ = turn * velocity;
+  velocity_ = o.rotation() * velocity;
   spin_ = glm::radians(spin);
-  RayHit hit;
-  hasGround_ = world().subsystem<PhysicsWorld>().raycast(o.position(), -math::kUp, groundRange, mask, hit);
-  ground_ = hasGround_ ? hit.point.y + rest : o.position().y - groundRange;
+  from_ = o.position();
+  groundKnown_ = hasGround_ = false;
   phase_ = Phase::Flying;
 }
 
-void ShellCase::onActivate() { phase_ = Phase::Resting; }
+void ShellCase::onPhysicsStep() {
+  if (groundKnown_ || phase_ == Phase::Resting) return;
+  RayHit hit;
+  hasGround_ = world().subsystem<PhysicsWorld>().raycast(from_, -math::kUp, groundRange, mask, hit);
+  ground_ = hasGround_ ? hit.point.y + rest : from_.y - groundRange;
+  groundKnown_ = true;
+}
+
+void ShellCase::onActivate() {
+  phase_ = Phase::Resting;
+  groundKnown_ = false;
+}
 
 void ShellCase::onFrame() {
   if (phase_ == Phase::Resting) return;
@@ -37,7 +46,7 @@ void ShellCase::onFrame() {
   glm::quat r = o.rotation();
   const float angle = glm::length(spin_) * dt;
   if (angle > 0.0f) r = glm::normalize(r * glm::angleAxis(angle, spin_ / glm::length(spin_)));
-  if (p.y <= ground_ && velocity_.y < 0.0f) {
+  if (groundKnown_ && p.y <= ground_ && velocity_.y < 0.0f) {
     p.y = ground_;
     const float up = -velocity_.y * bounce;
     if (phase_ == Phase::Flying && up > kSettleSpeed && hasGround_) {

@@ -17,13 +17,17 @@ class ShellCase : public Component {
   float gravity = 9.81f;      // metres a second squared, downwards
   float bounce = 0.3f;        // share of the falling speed kept by the one bounce
   float rest = 0.01f;         // metres above the ground a settled case lies (half its thickness)
-  float groundRange = 20.0f;  // how far below the case the ground is looked for
+  float groundRange = 4.0f;   // how far below the case the ground is looked for
   LayerMask mask = kAllLayers;  // what a case can land on
 
   // Throws the case from where it is now: `velocity` in metres a second and `spin` in degrees
-  // a second, both in the case's own axes. Looks for the ground once, straight down.
+  // a second, both in the case's own axes. Looks for the ground once, straight down from
+  // here, at the next physics step: a query then finds the physics already brought up to date
+  // for the step, where one in the middle of the frame would make it catch up with everything
+  // that moved.
   void launch(const glm::vec3& velocity, const glm::vec3& spin);
   void onActivate() override;
+  void onPhysicsStep() override;
   void onFrame() override;
 
   enum class Phase { Resting, Flying, Bounced };
@@ -38,8 +42,10 @@ class ShellCase : public Component {
  private:
   glm::vec3 velocity_{0.0f};
   glm::vec3 spin_{0.0f};  // radians a second, own axes
+  glm::vec3 from_{0.0f};  // where the case left the gun
   float ground_ = 0.0f;
   bool hasGround_ = false;
+  bool groundKnown_ = false;  // looked for yet
   Phase phase_ = Phase::Resting;
 };
 

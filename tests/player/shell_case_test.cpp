@@ -24,8 +24,8 @@ struct Landing {
 TEST(ShellCase, FliesBouncesOnceAndLiesStillOnTheGroundBelowItsStart) {
   const Landing cases[] = {
       {"onto the floor", true, false, 0.01f, true},
-      {"the floor is not something a case lands on", true, true, 1.5f - 20.0f, false},
-      {"nothing below", false, false, 1.5f - 20.0f, false},
+      {"the floor is not something a case lands on", true, true, 1.5f - 4.0f, false},
+      {"nothing below", false, false, 1.5f - 4.0f, false},
   };
   for (const Landing& c : cases) {
     SCOPED_TRACE(c.what);
@@ -43,7 +43,6 @@ TEST(ShellCase, FliesBouncesOnceAndLiesStillOnTheGroundBelowItsStart) {
     if (c.floorMasked) flight.mask = kAllLayers & ~layerBit(floorLayer);
     t.frames(1);
     flight.launch({1.0f, 1.5f, 0.0f}, {500.0f, 20.0f, 800.0f});
-    EXPECT_NEAR(flight.groundHeight(), c.restY, 1e-4f);
 
     float highest = 0.0f;
     bool sawBounce = false;
@@ -54,6 +53,7 @@ TEST(ShellCase, FliesBouncesOnceAndLiesStillOnTheGroundBelowItsStart) {
       EXPECT_GE(o.position().y, c.restY - 1e-4f) << "never below the ground";
     }
     EXPECT_EQ(flight.phase(), ShellCase::Phase::Resting);
+    EXPECT_NEAR(flight.groundHeight(), c.restY, 1e-4f);
     EXPECT_GT(highest, 1.5f) << "thrown upwards first";
     EXPECT_EQ(sawBounce, c.bounces);
     EXPECT_NEAR(o.position().y, c.restY, 1e-4f);
