@@ -41,7 +41,7 @@ struct Settings {
   float touchSize = 1.0f;
   float touchOpacity = 0.6f;
   bool toggleAim = false;
-  bool toggleCrouch = false;
+  bool toggleCrouch = true;
   bool reduceMotion = false;
   GoreLevel gore = GoreLevel::On;
   float textScale = 1.0f;

@@ -32,7 +32,7 @@ struct PlayerOptions {
   float touchSize = 1.0f;         // the on-screen controls' size, 0.5..2
   float touchOpacity = 0.6f;      // 0.1..1
   bool toggleAim = false;         // a press aims until the next press (off: aim while held)
-  bool toggleCrouch = false;
+  bool toggleCrouch = true;  // a press crouches until the next press, as the game always has (off: crouch while held)
   bool reduceMotion = false;      // no head bob, camera shake or recoil kick on the view
   float textScale = 1.0f;         // 0.75..1.5
   bool fullscreen = false;

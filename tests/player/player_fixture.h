@@ -40,8 +40,6 @@ class PlayerScene : public SceneTest {
   PlayerScene() {
     world().log().setEcho(false);
     world().templates().define("Deadplayer", [](World& w) -> SceneObject& { return w.create("Deadplayer"); });
-    // A press of "Crouch" toggles crouching here; the hold mode has its own cases.
-    options([](PlayerOptions& o) { o.toggleCrouch = true; });
   }
 
   void options(const std::function<void(PlayerOptions&)>& change) {
