@@ -63,6 +63,8 @@ void MainMenus::Inventory() {
   world().loadScene(scenes::kInventory);
 }
 
+void MainMenus::Endless() { loadThroughLoader(world(), scenes::kEndlessRun); }
+
 void MainMenus::Exit_Dialogue() { toggleDialog(world(), ExitDialogue, check, "MainMenus"); }
 void MainMenus::Exit_No() { Exit_Dialogue(); }
 void MainMenus::Exit_Yes() { world().device().requestQuit(); }
@@ -100,6 +102,7 @@ void MainMenus::reflect(TypeBuilder<MainMenus>& t) {
   t.field("MM_Sound", &MainMenus::MM_Sound).field("clicks", &MainMenus::clicks).field("Cash", &MainMenus::Cash);
   t.op("Play", &MainMenus::Play).op("BackToLevelSelection", &MainMenus::BackToLevelSelection);
   t.op("GotoGameplay", &MainMenus::GotoGameplay).op("Inventory", &MainMenus::Inventory);
+  t.op("Endless", &MainMenus::Endless);
   t.op("Exit_Dialogue", &MainMenus::Exit_Dialogue).op("Exit_No", &MainMenus::Exit_No);
   t.op("Exit_Yes", &MainMenus::Exit_Yes).op("Sound", &MainMenus::Sound).op("FreeCoins", &MainMenus::FreeCoins);
   t.op("Rate_Us", &MainMenus::Rate_Us).op("MoreGames", &MainMenus::MoreGames);

@@ -41,6 +41,7 @@ class MainMenus : public Component {
   void BackToLevelSelection();
   void GotoGameplay();
   void Inventory();
+  void Endless();
   void Exit_Dialogue();
   void Exit_No();
   void Exit_Yes();

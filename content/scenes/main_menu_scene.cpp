@@ -45,7 +45,8 @@ void buildMainMenuScene(World& w, const MissionTable& table) {
   ui::button(w, "PlayButton", canvas, "PLAY", middle, {0.0f, -50.0f}, {700.0f, ui::kThumb}).onClick.bind(menus, "Play");
   ui::button(w, "ArmoryButton", canvas, "ARMORY", middle, {-180.0f, 60.0f}, kMainButton).onClick.bind(menus, "Inventory");
   Button& options = ui::button(w, "OptionsButton", canvas, "OPTIONS", middle, {180.0f, 60.0f}, kMainButton);
-  ui::button(w, "ExitButton", canvas, "EXIT", middle, {0.0f, 170.0f}, kMainButton).onClick.bind(menus, "Exit_Dialogue");
+  ui::button(w, "EndlessButton", canvas, "ENDLESS", middle, {-180.0f, 170.0f}, kMainButton).onClick.bind(menus, "Endless");
+  ui::button(w, "ExitButton", canvas, "EXIT", middle, {180.0f, 170.0f}, kMainButton).onClick.bind(menus, "Exit_Dialogue");
 
   SceneObject& sound = w.create("Sound_Btn", &canvas);
   ui::rect(sound, {0.0f, 0.0f}, {0.0f, 0.0f}, {70.0f, 60.0f}, {ui::kThumb, ui::kThumb});
