@@ -1,6 +1,7 @@
 #include "engine/desktop/touch_overlay.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/desktop/ui_renderer.h"
@@ -11,6 +12,8 @@ namespace {
 constexpr float kTapMovePixels = 12.0f;  // a touch that moved less than this may be a tap
 constexpr double kTapSeconds = 0.3;      // ... if it was let go this soon
 constexpr float kStandardOpacity = 0.6f; // the opacity the colours below are drawn at
+constexpr float kTopClear = 0.18f;       // the share of the height the HUD's top row keeps
+constexpr int kMostColumns = 5;          // wider than this the buttons would reach the stick
 }  // namespace
 
 void TouchOverlay::resize(int width, int height) {
@@ -21,15 +24,27 @@ void TouchOverlay::resize(int width, int height) {
   const float unit = static_cast<float>(std::min(width_, height_));
   buttonRadius_ = unit * 0.068f * size_;
   stickRadius_ = unit * 0.14f * size_;
+  // The columns at the right edge, the fire button lowest on the outer one, under the thumb.
+  // Neighbours stand 0.4 radius apart and the top row ends under the HUD's pause button (at
+  // the standard size two columns of five rows reach 18.4% of the height from the top). A
+  // larger size takes more, shorter columns; where even the widest layout would not fit, the
+  // buttons shrink to fit it.
+  const float n = static_cast<float>(kTouchButtons.size());
+  const float room = static_cast<float>(height_) * (1.0f - kTopClear);
+  const auto tallness = [n](int columns) {  // the column's height in radii
+    const float rows = std::ceil(n / static_cast<float>(columns));
+    return 1.4f + (rows - 1.0f) * 2.4f + 1.0f;
+  };
+  int columns = 2;
+  while (columns < kMostColumns && tallness(columns) * buttonRadius_ > room) ++columns;
+  buttonRadius_ = std::min(buttonRadius_, room / tallness(columns));
   buttons_.clear();
-  // Two columns at the right edge; the fire button sits lowest on the outer one, under the thumb.
-  // Neighbours stand 0.4 radius apart; the top row ends under the HUD's pause button.
   const float gap = buttonRadius_ * 2.4f;
   const float right = static_cast<float>(width_) - buttonRadius_ * 1.4f;
   const float bottom = static_cast<float>(height_) - buttonRadius_ * 1.4f;
   for (std::size_t i = 0; i < kTouchButtons.size(); ++i) {
-    const float column = static_cast<float>(i % 2);
-    const float row = static_cast<float>(i / 2);
+    const float column = static_cast<float>(i % static_cast<std::size_t>(columns));
+    const float row = static_cast<float>(i / static_cast<std::size_t>(columns));
     buttons_.push_back({right - column * gap, bottom - row * gap});
   }
 }

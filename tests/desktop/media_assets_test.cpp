@@ -137,6 +137,33 @@ TEST(BuiltinPictures, TheGameplayPicturesAreClearWhereTheyMustLetTheGameShow) {
   }
 }
 
+TEST(TouchOverlay, EveryTouchSizeKeepsTheButtonsOnScreenApartAndUnderThePauseButton) {
+  struct Case {
+    int w, h;
+    float size;
+  };
+  for (const Case c : {Case{2400, 1080, 0.5f}, Case{2400, 1080, 1.0f}, Case{2400, 1080, 1.5f}, Case{2400, 1080, 2.0f},
+                       Case{1280, 720, 2.0f}, Case{1600, 720, 1.3f}}) {
+    TouchOverlay o;
+    o.setLook(c.size, 0.6f);
+    o.resize(c.w, c.h);
+    const float r = o.buttonRadius();
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " at size " + std::to_string(c.size));
+    // Never smaller than the standard thumb size when the player asked for more.
+    if (c.size >= 1.0f) {
+      EXPECT_GE(r, 0.068f * static_cast<float>(c.h) - 0.5f);
+    }
+    for (int i = 0; i < static_cast<int>(kTouchButtons.size()); ++i) {
+      const glm::vec2 p = o.buttonCentre(i);
+      EXPECT_GE(p.x - r, 0.0f);
+      EXPECT_LE(p.x + r, static_cast<float>(c.w));
+      EXPECT_LE(p.y + r, static_cast<float>(c.h));
+      EXPECT_GE(p.y - r, 0.18f * static_cast<float>(c.h) - 0.5f) << "button " << i << " runs into the HUD's top row";
+      for (int j = 0; j < i; ++j) EXPECT_GT(glm::length(p - o.buttonCentre(j)), 2.0f * r) << i << " overlaps " << j;
+    }
+  }
+}
+
 TEST(TouchOverlay, ButtonsStickAndLookFollowTheirFingers) {
   TouchOverlay o;
   o.resize(1280, 720);
