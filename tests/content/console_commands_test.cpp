@@ -104,11 +104,12 @@ TEST(GameConsole, AGunsBulletsWearDownTheGoreRegionTheyStrike) {
   g.run({"get BodyHandler health"});
   g.run({"hold Fire1", "seconds 0.3", "release Fire1", "get BodyHandler health"});
   const std::string shown = g.startup.str();
-  const std::size_t before = shown.find("BodyHandler.health = 5\n");
+  const std::string field = "BodyHandler.health = ";
+  const std::size_t before = shown.find(field + "5\n");
   ASSERT_NE(before, std::string::npos) << shown;
-  const std::size_t after = shown.find("BodyHandler.health = ", before + 1);
+  const std::size_t after = shown.find(field, before + 1);
   ASSERT_NE(after, std::string::npos) << shown;
-  EXPECT_LT(std::stoi(shown.substr(after + 21)), 5) << shown;
+  EXPECT_LT(std::stoi(shown.substr(after + field.size())), 5) << shown;
 }
 
 }  // namespace

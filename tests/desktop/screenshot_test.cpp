@@ -2,9 +2,6 @@
 // software rasteriser) and checks the saved picture, on desktop OpenGL 3.3 and on OpenGL ES
 // 3.0 alike; the two contexts' pictures of the same screens are compared with each other.
 #include <SDL.h>
-#include <algorithm>
-#include <functional>
-
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
@@ -426,9 +423,12 @@ TEST(BothContexts, DrawTheMainMenuAndTheArmoryAlike) {
       scene.frames(2);
       pictures[api == GraphicsApi::Gles30] = renderWindow(scene.world(), api, dir.path() / "shot.png", 3, 640, 360);
     }
-    // A screen drawn, not an empty clear colour on both.
+    // A screen drawn, not one clear colour on both: some pixel differs from the first.
     const auto& px = pictures[0].rgb;
-    EXPECT_NE(std::adjacent_find(px.begin(), px.end(), std::not_equal_to<>()), px.end()) << name << " drew nothing";
+    bool drawn = false;
+    for (std::size_t i = 3; i + 2 < px.size() && !drawn; i += 3)
+      drawn = px[i] != px[0] || px[i + 1] != px[1] || px[i + 2] != px[2];
+    EXPECT_TRUE(drawn) << name << " drew nothing";
     const Difference d = compare(pictures[0], pictures[1], 6);
     EXPECT_LT(d.shareOff, 0.001) << name << ": " << d.shareOff * 100.0 << "% of the pixels differ, by up to "
                                  << d.largest;
