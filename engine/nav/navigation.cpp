@@ -16,6 +16,7 @@
 #include "engine/core/world.h"
 #include "engine/math/math.h"
 #include "engine/nav/nav_agent.h"
+#include "engine/nav/nav_tile.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
@@ -69,6 +70,98 @@ struct RecastParts {
   }
 };
 
+// The static colliders (those under `under` alone, when given) as triangles in the frame
+// `toFrame` takes world space to.
+void gatherStatic(World& world, const SceneObject* under, const glm::mat4& toFrame, std::vector<glm::vec3>& verts,
+                  std::vector<int>& tris) {
+  PhysicsWorld* physics = world.findSubsystem<PhysicsWorld>();
+  if (!physics) return;
+  for (const Collider* c : physics->colliders()) {
+    if (c->isTrigger || c->attachedBody() || dynamic_cast<const CharacterController*>(c)) continue;
+    if (physics->collisionMask(c->object().layer()) == 0) continue;  // collides with nothing
+    const SceneObject& o = c->object();
+    if (under && &o != under && !o.isDescendantOf(*under)) continue;
+    const glm::mat4 toWorld = toFrame * o.localToWorld();
+    if (const auto* box = dynamic_cast<const BoxCollider*>(c)) {
+      addBox(toWorld, box->center, glm::abs(box->size) * 0.5f, verts, tris);
+    } else if (const auto* mesh = dynamic_cast<const MeshCollider*>(c)) {
+      const int base = static_cast<int>(verts.size());
+      for (const glm::vec3& p : mesh->mesh().vertices) verts.push_back(glm::vec3(toWorld * glm::vec4(p, 1.0f)));
+      for (std::uint32_t i : mesh->mesh().indices) tris.push_back(base + static_cast<int>(i));
+    } else {
+      glm::vec3 lo, hi;
+      c->bounds(lo, hi);
+      addBox(toFrame, (lo + hi) * 0.5f, (hi - lo) * 0.5f, verts, tris);
+    }
+  }
+}
+
+rcConfig configFor(const NavMeshSettings& s) {
+  rcConfig cfg{};
+  cfg.cs = s.cellSize;
+  cfg.ch = s.cellHeight;
+  cfg.walkableSlopeAngle = s.agentMaxSlope;
+  cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
+  cfg.walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / cfg.ch));
+  cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
+  cfg.maxEdgeLen = static_cast<int>(s.edgeMaxLength / cfg.cs);
+  cfg.maxSimplificationError = s.edgeMaxError;
+  cfg.minRegionArea = static_cast<int>(s.regionMinSize * s.regionMinSize);
+  cfg.mergeRegionArea = static_cast<int>(s.regionMergeSize * s.regionMergeSize);
+  cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
+  cfg.detailSampleDist = s.detailSampleDistance * cfg.cs;
+  cfg.detailSampleMaxError = s.detailSampleMaxError * cfg.ch;
+  return cfg;
+}
+
+// Recast from triangles to the polygon and detail meshes, within cfg's bounds and grid. Returns
+// the step that failed, or null.
+const char* runRecast(const rcConfig& cfg, const NavMeshSettings& s, const std::vector<glm::vec3>& verts,
+                      const std::vector<int>& tris, RecastParts& r) {
+  rcContext ctx(false);
+  const float* vp = &verts[0].x;
+  const int nv = static_cast<int>(verts.size());
+  const int nt = static_cast<int>(tris.size() / 3);
+  r.hf = rcAllocHeightfield();
+  if (!r.hf || !rcCreateHeightfield(&ctx, *r.hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+    return "the height field";
+  std::vector<unsigned char> areas(nt, 0);
+  rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, vp, nv, tris.data(), nt, areas.data());
+  if (!rcRasterizeTriangles(&ctx, vp, nv, tris.data(), areas.data(), nt, *r.hf, cfg.walkableClimb)) return "rasterising";
+  rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *r.hf);
+  rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *r.hf);
+  rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *r.hf);
+  r.chf = rcAllocCompactHeightfield();
+  if (!r.chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *r.hf, *r.chf))
+    return "the compact height field";
+  if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *r.chf)) return "eroding by the agent radius";
+  if (s.watershedRegions) {
+    if (!rcBuildDistanceField(&ctx, *r.chf)) return "the distance field";
+    if (!rcBuildRegions(&ctx, *r.chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) return "regions";
+  } else if (!rcBuildRegionsMonotone(&ctx, *r.chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) {
+    return "regions";
+  }
+  r.cset = rcAllocContourSet();
+  if (!r.cset || !rcBuildContours(&ctx, *r.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *r.cset)) return "contours";
+  r.pmesh = rcAllocPolyMesh();
+  if (!r.pmesh || !rcBuildPolyMesh(&ctx, *r.cset, cfg.maxVertsPerPoly, *r.pmesh)) return "polygons";
+  r.dmesh = rcAllocPolyMeshDetail();
+  if (!r.dmesh || !rcBuildPolyMeshDetail(&ctx, *r.pmesh, *r.chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *r.dmesh))
+    return "the detail mesh";
+  // The default query filter takes only polygons with a flag it includes.
+  for (int i = 0; i < r.pmesh->npolys; ++i) {
+    r.pmesh->flags[i] = r.pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkableFlag : 0;
+    if (r.pmesh->areas[i] == RC_WALKABLE_AREA) r.pmesh->areas[i] = 0;
+  }
+  return nullptr;
+}
+
+void agentLimits(dtNavMeshCreateParams& params, const NavMeshSettings& s) {
+  params.walkableHeight = s.agentHeight;
+  params.walkableRadius = s.agentRadius;
+  params.walkableClimb = s.agentMaxClimb;
+}
+
 }  // namespace
 
 void Navigation::MeshDeleter::operator()(dtNavMesh* m) const { dtFreeNavMesh(m); }
@@ -95,35 +188,25 @@ int Navigation::polygonCount() const {
   return n;
 }
 
+int Navigation::tileCount() const {
+  return static_cast<int>(std::count_if(tiles_.begin(), tiles_.end(), [](const BakedTile& t) { return t.ref != 0; }));
+}
+
 void Navigation::clear() {
   for (NavAgent* a : agents_) a->index_ = -1;
   crowd_.reset();
   query_.reset();
   mesh_.reset();
+  tiles_.clear();
 }
 
 bool Navigation::build() {
+  std::vector<NavTile*> sources;
+  world_.findComponents(sources);
+  if (!sources.empty()) return buildTiles(sources);
   std::vector<glm::vec3> verts;
   std::vector<int> tris;
-  if (PhysicsWorld* physics = world_.findSubsystem<PhysicsWorld>()) {
-    for (const Collider* c : physics->colliders()) {
-      if (c->isTrigger || c->attachedBody() || dynamic_cast<const CharacterController*>(c)) continue;
-      if (physics->collisionMask(c->object().layer()) == 0) continue;  // collides with nothing
-      const SceneObject& o = c->object();
-      const glm::mat4 toWorld = o.localToWorld();
-      if (const auto* box = dynamic_cast<const BoxCollider*>(c)) {
-        addBox(toWorld, box->center, glm::abs(box->size) * 0.5f, verts, tris);
-      } else if (const auto* mesh = dynamic_cast<const MeshCollider*>(c)) {
-        const int base = static_cast<int>(verts.size());
-        for (const glm::vec3& p : mesh->mesh().vertices) verts.push_back(glm::vec3(toWorld * glm::vec4(p, 1.0f)));
-        for (std::uint32_t i : mesh->mesh().indices) tris.push_back(base + static_cast<int>(i));
-      } else {
-        glm::vec3 lo, hi;
-        c->bounds(lo, hi);
-        addBox(glm::mat4(1.0f), (lo + hi) * 0.5f, (hi - lo) * 0.5f, verts, tris);
-      }
-    }
-  }
+  gatherStatic(world_, nullptr, glm::mat4(1.0f), verts, tris);
   return build(verts, tris);
 }
 
@@ -136,25 +219,8 @@ bool Navigation::build(const std::vector<glm::vec3>& verts, const std::vector<in
     return false;
   }
   const NavMeshSettings& s = settings;
-  rcContext ctx(false);
-  rcConfig cfg{};
-  cfg.cs = s.cellSize;
-  cfg.ch = s.cellHeight;
-  cfg.walkableSlopeAngle = s.agentMaxSlope;
-  cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
-  cfg.walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / cfg.ch));
-  cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
-  cfg.maxEdgeLen = static_cast<int>(s.edgeMaxLength / cfg.cs);
-  cfg.maxSimplificationError = s.edgeMaxError;
-  cfg.minRegionArea = static_cast<int>(s.regionMinSize * s.regionMinSize);
-  cfg.mergeRegionArea = static_cast<int>(s.regionMergeSize * s.regionMergeSize);
-  cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
-  cfg.detailSampleDist = s.detailSampleDistance * cfg.cs;
-  cfg.detailSampleMaxError = s.detailSampleMaxError * cfg.ch;
-  const float* vp = &verts[0].x;
-  const int nv = static_cast<int>(verts.size());
-  const int nt = static_cast<int>(tris.size() / 3);
-  rcCalcBounds(vp, nv, cfg.bmin, cfg.bmax);
+  rcConfig cfg = configFor(s);
+  rcCalcBounds(&verts[0].x, static_cast<int>(verts.size()), cfg.bmin, cfg.bmax);
   rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
 
   auto fail = [&](const char* step) {
@@ -164,42 +230,10 @@ bool Navigation::build(const std::vector<glm::vec3>& verts, const std::vector<in
     return false;
   };
   RecastParts r;
-  r.hf = rcAllocHeightfield();
-  if (!r.hf || !rcCreateHeightfield(&ctx, *r.hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
-    return fail("the height field");
-  std::vector<unsigned char> areas(nt, 0);
-  rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, vp, nv, tris.data(), nt, areas.data());
-  if (!rcRasterizeTriangles(&ctx, vp, nv, tris.data(), areas.data(), nt, *r.hf, cfg.walkableClimb))
-    return fail("rasterising");
-  rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *r.hf);
-  rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *r.hf);
-  rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *r.hf);
-  r.chf = rcAllocCompactHeightfield();
-  if (!r.chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *r.hf, *r.chf))
-    return fail("the compact height field");
-  if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *r.chf)) return fail("eroding by the agent radius");
-  if (s.watershedRegions) {
-    if (!rcBuildDistanceField(&ctx, *r.chf)) return fail("the distance field");
-    if (!rcBuildRegions(&ctx, *r.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return fail("regions");
-  } else if (!rcBuildRegionsMonotone(&ctx, *r.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
-    return fail("regions");
-  }
-  r.cset = rcAllocContourSet();
-  if (!r.cset || !rcBuildContours(&ctx, *r.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *r.cset))
-    return fail("contours");
-  r.pmesh = rcAllocPolyMesh();
-  if (!r.pmesh || !rcBuildPolyMesh(&ctx, *r.cset, cfg.maxVertsPerPoly, *r.pmesh)) return fail("polygons");
-  r.dmesh = rcAllocPolyMeshDetail();
-  if (!r.dmesh || !rcBuildPolyMeshDetail(&ctx, *r.pmesh, *r.chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *r.dmesh))
-    return fail("the detail mesh");
+  if (const char* failed = runRecast(cfg, s, verts, tris, r)) return fail(failed);
   if (r.pmesh->npolys == 0) {
     world_.log().warning("Navigation: the scene has no walkable surface wide enough for an agent; agents stay where they are");
     return false;
-  }
-  // The default query filter takes only polygons with a flag it includes.
-  for (int i = 0; i < r.pmesh->npolys; ++i) {
-    r.pmesh->flags[i] = r.pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkableFlag : 0;
-    if (r.pmesh->areas[i] == RC_WALKABLE_AREA) r.pmesh->areas[i] = 0;
   }
   dtNavMeshCreateParams params{};
   params.verts = r.pmesh->verts;
@@ -214,9 +248,7 @@ bool Navigation::build(const std::vector<glm::vec3>& verts, const std::vector<in
   params.detailVertsCount = r.dmesh->nverts;
   params.detailTris = r.dmesh->tris;
   params.detailTriCount = r.dmesh->ntris;
-  params.walkableHeight = s.agentHeight;
-  params.walkableRadius = s.agentRadius;
-  params.walkableClimb = s.agentMaxClimb;
+  agentLimits(params, s);
   rcVcopy(params.bmin, r.pmesh->bmin);
   rcVcopy(params.bmax, r.pmesh->bmax);
   params.cs = cfg.cs;
@@ -237,6 +269,203 @@ bool Navigation::build(const std::vector<glm::vec3>& verts, const std::vector<in
   crowd_->getEditableFilter(0)->setIncludeFlags(kWalkableFlag);
   for (NavAgent* a : agents_) placeInCrowd(*a);
   return true;
+}
+
+// --- Moving ground ---------------------------------------------------------------------------
+
+bool Navigation::bakeTile(NavTile& source, BakedTile& out) {
+  const SceneObject& root = source.object();
+  const float length = source.length, width = source.width;
+  std::vector<glm::vec3> verts;
+  std::vector<int> tris;
+  gatherStatic(world_, &root, root.worldToLocal(), verts, tris);
+  if (tris.empty()) {
+    world_.errorOnce("nav.tile.empty." + root.name(), "NavTile on \"" + root.name() +
+                                                          "\": no static collider under it, so it adds no ground to walk "
+                                                          "on; give its ground a solid collider without a rigid body");
+    return false;
+  }
+  // The ground goes on past each end as it does from the other end: copies of the tile a
+  // length before and after fill the border Recast looks into, so the end edges are seams.
+  const std::size_t n = verts.size(), m = tris.size();
+  for (float shift : {-length, length}) {
+    const int base = static_cast<int>(verts.size());
+    for (std::size_t i = 0; i < n; ++i) verts.push_back(verts[i] + glm::vec3(shift, 0.0f, 0.0f));
+    for (std::size_t i = 0; i < m; ++i) tris.push_back(base + tris[i]);
+  }
+  const NavMeshSettings& s = settings;
+  rcConfig cfg = configFor(s);
+  float lo[3], hi[3];
+  rcCalcBounds(&verts[0].x, static_cast<int>(verts.size()), lo, hi);
+  cfg.borderSize = cfg.walkableRadius + 3;
+  const float border = static_cast<float>(cfg.borderSize) * cfg.cs;
+  cfg.width = static_cast<int>(std::lround(length / cfg.cs)) + 2 * cfg.borderSize;
+  cfg.height = static_cast<int>(std::lround(width / cfg.cs)) + 2 * cfg.borderSize;
+  cfg.bmin[0] = -border;
+  cfg.bmin[1] = lo[1];
+  cfg.bmin[2] = -width * 0.5f - border;
+  cfg.bmax[0] = length + border;
+  cfg.bmax[1] = hi[1];
+  cfg.bmax[2] = width * 0.5f + border;
+  RecastParts r;
+  if (const char* failed = runRecast(cfg, s, verts, tris, r)) {
+    world_.log().error("Navigation: baking the ground of \"" + root.name() + "\" failed at " + failed +
+                       "; that ground is left off the mesh (check its colliders and the mesh settings)");
+    return false;
+  }
+  if (r.pmesh->npolys == 0) {
+    world_.errorOnce("nav.tile.flat." + root.name(),
+                     "NavTile on \"" + root.name() + "\": no walkable surface wide enough for an agent; it is left off the mesh");
+    return false;
+  }
+  const rcPolyMesh& pm = *r.pmesh;
+  const rcPolyMeshDetail& dm = *r.dmesh;
+  out.verts.assign(pm.verts, pm.verts + pm.nverts * 3);
+  out.polys.assign(pm.polys, pm.polys + pm.npolys * pm.nvp * 2);
+  out.flags.assign(pm.flags, pm.flags + pm.npolys);
+  out.areas.assign(pm.areas, pm.areas + pm.npolys);
+  out.vertCount = pm.nverts;
+  out.polyCount = pm.npolys;
+  out.vertsPerPoly = pm.nvp;
+  out.detailMeshes.assign(dm.meshes, dm.meshes + dm.nmeshes * 4);
+  out.detailVerts.assign(dm.verts, dm.verts + dm.nverts * 3);
+  out.detailTris.assign(dm.tris, dm.tris + dm.ntris * 4);
+  out.bmin = {pm.bmin[0], pm.bmin[1], pm.bmin[2]};
+  out.bmax = {pm.bmax[0], pm.bmax[1], pm.bmax[2]};
+  return true;
+}
+
+bool Navigation::buildTiles(const std::vector<NavTile*>& sources) {
+  needsBuild_ = false;
+  clear();
+  const NavTile& first = *sources.front();
+  tileSize_ = {first.length, first.width};
+  if (!(tileSize_.x > 0.0f && tileSize_.y > 0.0f)) {
+    world_.log().error("Navigation: NavTile on \"" + first.object().name() +
+                       "\" has no length or width; agents stay where they are (give it both, in metres)");
+    return false;
+  }
+  tileOrigin_ = first.object().position() - glm::vec3(0.0f, 0.0f, tileSize_.y * 0.5f);
+  for (NavTile* source : sources) {
+    if (source->length != tileSize_.x || source->width != tileSize_.y) {
+      world_.errorOnce("nav.tile.size." + source->object().name(),
+                       "NavTile on \"" + source->object().name() + "\" is not the size of the first (" +
+                           std::to_string(tileSize_.x) + " by " + std::to_string(tileSize_.y) +
+                           " m); it is left off the mesh (give every NavTile the same size)");
+      continue;
+    }
+    if (math::angle(source->object().rotation(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f)) > 1e-3f) {
+      world_.errorOnce("nav.tile.turned." + source->object().name(),
+                       "NavTile on \"" + source->object().name() +
+                           "\" is turned; tiles stand on one grid, so it is left off the mesh (turn what is under it instead)");
+      continue;
+    }
+    BakedTile baked;
+    baked.source = source;
+    if (bakeTile(*source, baked)) tiles_.push_back(std::move(baked));
+  }
+  if (tiles_.empty()) return false;
+
+  const NavMeshSettings& s = settings;
+  int mostPolys = 1;
+  for (const BakedTile& t : tiles_) mostPolys = std::max(mostPolys, t.polyCount);
+  dtNavMeshParams params{};
+  dtVcopy(params.orig, &tileOrigin_.x);
+  params.tileWidth = tileSize_.x;
+  params.tileHeight = tileSize_.y;
+  params.maxTiles = static_cast<int>(tiles_.size());
+  params.maxPolys = mostPolys;
+  auto fail = [&](const char* step) {
+    world_.log().error(std::string("Navigation: building the tiled mesh failed at ") + step +
+                       "; agents stay where they are (check the NavTiles' ground and the mesh settings)");
+    clear();
+    return false;
+  };
+  mesh_.reset(dtAllocNavMesh());
+  if (!mesh_ || dtStatusFailed(mesh_->init(&params))) return fail("the Detour mesh");
+  for (BakedTile& t : tiles_) placeTile(t);
+  query_.reset(dtAllocNavMeshQuery());
+  if (!query_ || dtStatusFailed(query_->init(mesh_.get(), kQueryNodes))) return fail("the mesh query");
+  crowd_.reset(dtAllocCrowd());
+  if (!crowd_ || !crowd_->init(std::max(1, s.maxAgents), kCrowdMaxRadius, mesh_.get())) return fail("the crowd");
+  crowd_->getEditableFilter(0)->setIncludeFlags(kWalkableFlag);
+  for (NavAgent* a : agents_) placeInCrowd(*a);
+  return true;
+}
+
+void Navigation::placeTile(BakedTile& t) {
+  if (t.ref) {
+    mesh_->removeTile(static_cast<dtTileRef>(t.ref), nullptr, nullptr);
+    t.ref = 0;
+  }
+  const NavTile* source = t.source.get();
+  if (!source) return;  // its ground is gone: so is its tile
+  const SceneObject& root = source->object();
+  const glm::vec3 at = root.position();
+  t.placedAt = at;
+  // Grid cells counted from where the first tile stood when the mesh was built.
+  const glm::vec3 cell = (at - tileOrigin_ - glm::vec3(0.0f, 0.0f, tileSize_.y * 0.5f)) /
+                         glm::vec3(tileSize_.x, 1.0f, tileSize_.y);
+  const int cx = static_cast<int>(std::lround(cell.x));
+  const int cz = static_cast<int>(std::lround(cell.z));
+  if (std::abs(cell.x - static_cast<float>(cx)) * tileSize_.x > 0.01f ||
+      std::abs(cell.z - static_cast<float>(cz)) * tileSize_.y > 0.01f) {
+    world_.errorOnce("nav.tile.grid." + root.name(),
+                     "NavTile on \"" + root.name() +
+                         "\" moved off the tiles' grid; its ground is walkable but joins no tile beside it "
+                         "(move it by whole tiles)");
+  }
+  scratchVerts_.assign(t.detailVerts.begin(), t.detailVerts.end());
+  for (std::size_t i = 0; i < scratchVerts_.size(); i += 3) {
+    scratchVerts_[i] += at.x;
+    scratchVerts_[i + 1] += at.y;
+    scratchVerts_[i + 2] += at.z;
+  }
+  const NavMeshSettings& s = settings;
+  dtNavMeshCreateParams params{};
+  params.verts = t.verts.data();
+  params.vertCount = t.vertCount;
+  params.polys = t.polys.data();
+  params.polyAreas = t.areas.data();
+  params.polyFlags = t.flags.data();
+  params.polyCount = t.polyCount;
+  params.nvp = t.vertsPerPoly;
+  params.detailMeshes = t.detailMeshes.data();
+  params.detailVerts = scratchVerts_.data();
+  params.detailVertsCount = static_cast<int>(scratchVerts_.size() / 3);
+  params.detailTris = t.detailTris.data();
+  params.detailTriCount = static_cast<int>(t.detailTris.size() / 4);
+  agentLimits(params, s);
+  const glm::vec3 bmin = t.bmin + at, bmax = t.bmax + at;
+  dtVcopy(params.bmin, &bmin.x);
+  dtVcopy(params.bmax, &bmax.x);
+  params.tileX = cx;
+  params.tileY = cz;
+  params.cs = s.cellSize;
+  params.ch = s.cellHeight;
+  params.buildBvTree = true;
+  unsigned char* data = nullptr;
+  int size = 0;
+  dtTileRef ref = 0;
+  if (!dtCreateNavMeshData(&params, &data, &size) ||
+      dtStatusFailed(mesh_->addTile(data, size, DT_TILE_FREE_DATA, 0, &ref))) {
+    dtFree(data);
+    world_.errorOnce("nav.tile.place." + root.name(),
+                     "NavTile on \"" + root.name() +
+                         "\": its tile could not be put down where it stands (another tile holds that place?); its "
+                         "ground is off the mesh until it moves again");
+    return;
+  }
+  t.ref = ref;
+}
+
+void Navigation::followTiles() {
+  // An agent whose ground went with its tile steps onto the ground beside it when that is
+  // within its reach; otherwise the crowd leaves it standing where it is.
+  for (BakedTile& t : tiles_) {
+    const NavTile* source = t.source.get();
+    if (source ? source->object().position() != t.placedAt : t.ref != 0) placeTile(t);
+  }
 }
 
 bool Navigation::nearestPoint(const glm::vec3& p, glm::vec3& out) const {
@@ -263,6 +492,7 @@ void Navigation::sceneUnloading() {
 
 void Navigation::frame(float seconds) {
   if (needsBuild_ && !agents_.empty()) build();
+  if (mesh_ && !tiles_.empty()) followTiles();
   if (seconds > 0.0f) update(seconds);
 }
 

@@ -3,6 +3,9 @@
 // has been built: the solid, non-trigger colliders that no rigid body carries (boxes and
 // meshes exactly, spheres and capsules as their bounding boxes). Every frame the crowd
 // advances and each NavAgent's object is moved to its agent's position.
+// Ground that moves (NavTile) is baked once into tiles of its own, which follow their objects:
+// a tile whose object has moved is taken out and put back where it now stands, joined to the
+// tiles beside it along their shared edges.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +14,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/ref.h"
 #include "engine/core/subsystem.h"
 
 class dtNavMesh;
@@ -22,6 +26,7 @@ namespace dm {
 
 class World;
 class NavAgent;
+class NavTile;
 
 struct NavMeshSettings {
   float cellSize = 0.25f;       // metres per voxel across; smaller is finer and slower to build
@@ -51,8 +56,9 @@ class Navigation : public Subsystem {
 
   NavMeshSettings settings;
 
-  // Builds the mesh from the scene's static colliders. Returns false (and logs what to do)
-  // when there is no walkable geometry or Recast fails; agents then stay where they are.
+  // Builds the mesh from the scene's static colliders (from its NavTiles alone when it has
+  // any). Returns false (and logs what to do) when there is no walkable geometry or Recast
+  // fails; agents then stay where they are.
   bool build();
   // Builds from triangles in world space (counter-clockwise seen from the walkable side).
   bool build(const std::vector<glm::vec3>& vertices, const std::vector<int>& triangles);
@@ -60,6 +66,7 @@ class Navigation : public Subsystem {
   bool hasMesh() const { return mesh_ != nullptr; }
   bool awaitingBuild() const { return needsBuild_; }
   int polygonCount() const;
+  int tileCount() const;  // NavTiles on the mesh now
 
   // The nearest point on the mesh within `searchHalfExtents` of `p` (then within a wide
   // search); false when the mesh has none near.
@@ -85,6 +92,24 @@ class Navigation : public Subsystem {
   void syncParams(NavAgent& agent);
   void afterUpdate(NavAgent& agent, float seconds);
 
+  // One NavTile's polygons and detail, baked in its object's frame, and where it stands now.
+  struct BakedTile {
+    Ref<NavTile> source;
+    std::vector<unsigned short> verts, polys, flags;
+    std::vector<unsigned char> areas;
+    int vertCount = 0, polyCount = 0, vertsPerPoly = 0;
+    std::vector<unsigned int> detailMeshes;
+    std::vector<float> detailVerts;
+    std::vector<unsigned char> detailTris;
+    glm::vec3 bmin{0.0f}, bmax{0.0f};  // in the object's frame
+    glm::vec3 placedAt{0.0f};          // the object's position when the tile was put down
+    std::uint64_t ref = 0;             // on the mesh; 0 while off it
+  };
+  bool buildTiles(const std::vector<NavTile*>& sources);
+  bool bakeTile(NavTile& source, BakedTile& out);
+  void placeTile(BakedTile& tile);
+  void followTiles();
+
   World& world_;
   struct MeshDeleter { void operator()(dtNavMesh*) const; };
   struct QueryDeleter { void operator()(dtNavMeshQuery*) const; };
@@ -94,6 +119,10 @@ class Navigation : public Subsystem {
   std::unique_ptr<dtCrowd, CrowdDeleter> crowd_;
   std::unique_ptr<dtQueryFilter> filter_;
   std::vector<NavAgent*> agents_;  // registered, creation order
+  std::vector<BakedTile> tiles_;   // the scene's NavTiles, creation order
+  glm::vec3 tileOrigin_{0.0f};     // the corner of grid cell (0, 0)
+  glm::vec2 tileSize_{0.0f};       // x: along, y: across (z)
+  std::vector<float> scratchVerts_;  // a tile's detail, moved to where it is put down
   bool needsBuild_ = true;         // build at the first frame with agents if no scene did
   std::uint64_t nextOrder_ = 0;
 };

@@ -6,6 +6,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/nav/nav_agent.h"
+#include "engine/nav/nav_tile.h"
 #include "engine/nav/navigation.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
@@ -216,6 +217,99 @@ TEST_F(Nav, NoGeometryLogsAndAgentsStayPut) {
   world->step(kFrame);
   EXPECT_FALSE(a.pathPending());
   EXPECT_EQ(a.object().position(), glm::vec3(1, 2, 3));
+}
+
+// --- Ground that leaps ahead: NavTiles -------------------------------------------------------
+
+class NavTiles : public Nav {
+ protected:
+  static constexpr float kLength = 20.0f, kWidth = 10.0f;
+
+  // A stretch of ground 20 long and 10 across whose near end is at `x`, with a crate in its
+  // middle, as one tile.
+  NavTile& stretch(const std::string& name, float x) {
+    World::Batch batch(*world);
+    SceneObject& root = world->create(name);
+    root.setPosition({x, 0.0f, 0.0f});
+    auto& tile = root.add<NavTile>();
+    tile.length = kLength;
+    tile.width = kWidth;
+    SceneObject& ground = world->create(name + "Ground", &root);
+    ground.setLocalPosition({kLength * 0.5f, -0.5f, 0.0f});
+    ground.add<BoxCollider>().size = {kLength, 1.0f, kWidth};
+    SceneObject& crate = world->create(name + "Crate", &root);
+    crate.setLocalPosition({kLength * 0.5f, 0.5f, 0.0f});
+    crate.add<BoxCollider>().size = {2.0f, 1.0f, 2.0f};
+    return tile;
+  }
+  // Walks `a` to `to`; true when it got there.
+  bool walk(NavAgent& a, glm::vec3 to) {
+    a.setDestination(to);
+    for (int i = 0; i < 2000 && !arrived(a); ++i) world->step(kFrame);
+    const glm::vec3 at = a.object().position();
+    return arrived(a) && glm::distance(glm::vec2(at.x, at.z), glm::vec2(to.x, to.z)) < 0.1f;
+  }
+};
+
+TEST_F(NavTiles, AgentsCrossEverySeamAsTheRearTileLeapsAhead) {
+  NavTile& near = stretch("Near", 0.0f);
+  stretch("Far", kLength);
+  box("Elsewhere", {0, -0.5f, 40}, {10, 1, 10});  // static ground outside the tiles: not walked
+  ASSERT_TRUE(nav->build());
+  EXPECT_EQ(nav->tileCount(), 2);
+  glm::vec3 p;
+  ASSERT_TRUE(nav->nearestPoint({0, 0, 40}, p));
+  EXPECT_LT(p.z, kWidth * 0.5f);
+
+  NavAgent& runner = agent("Runner", {5, 0, 0});
+  NavAgent& straggler = agent("Straggler", {15, 0, 3});
+  EXPECT_TRUE(walk(runner, {35, 0, 0})) << "from the near tile onto the far one";
+
+  // The near tile leaps two lengths: it now lies past the far one, a seam no build saw.
+  near.object().setPosition({2.0f * kLength, 0.0f, 0.0f});
+  world->step(kFrame);
+  EXPECT_EQ(nav->tileCount(), 2);
+  EXPECT_TRUE(walk(runner, {55, 0, 0})) << "from the far tile onto the one that leapt";
+  EXPECT_TRUE(walk(runner, {25, 0, -3})) << "and back";
+  // Whoever stood on the tile that leapt keeps standing where its ground was; no teleport.
+  straggler.setDestination({30, 0, 0});
+  for (int i = 0; i < 100; ++i) world->step(kFrame);
+  EXPECT_NEAR(straggler.object().position().x, 15.0f, 0.1f);
+  EXPECT_EQ(world->log().count("moved off the tiles' grid"), 0u);
+}
+
+TEST_F(NavTiles, TilesOffTheGridAreNamedAndLeftOff) {
+  struct Case {
+    const char* what;
+    float length;   // of the second tile
+    float yaw;      // of the second tile
+    float leapTo;   // where the first moves after the build
+    int tilesAfter;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"a longer tile", kLength + 5.0f, 0.0f, 2.0f * kLength, 1, "is not the size of the first"},
+      {"a turned tile", kLength, 90.0f, 2.0f * kLength, 1, "is turned"},
+      {"a leap of less than whole tiles", kLength, 0.0f, 2.0f * kLength + 3.0f, 2, "moved off the tiles' grid"},
+      {"a leap onto the other tile", kLength, 0.0f, kLength, 1, "could not be put down"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WorldOptions o;
+    o.echoLog = false;
+    world = std::make_unique<World>(o);
+    world->subsystem<PhysicsWorld>();
+    nav = &world->subsystem<Navigation>();
+    NavTile& first = stretch("First", 0.0f);
+    NavTile& second = stretch("Second", kLength);
+    second.length = c.length;
+    second.object().setEulerAngles({0.0f, c.yaw, 0.0f});
+    ASSERT_TRUE(nav->build());
+    first.object().setPosition({c.leapTo, 0.0f, 0.0f});
+    world->step(kFrame);
+    EXPECT_EQ(nav->tileCount(), c.tilesAfter);
+    EXPECT_EQ(world->log().count(c.logged), 1u);
+  }
 }
 
 }  // namespace
