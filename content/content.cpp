@@ -51,7 +51,7 @@ constexpr CatalogueEntry kCatalogue[] = {
     {scenes::kWeaponSelection, [](World& w, const Tables& t) { buildWeaponSelectionScene(w, t.armory); }},
     {scenes::kGamePlay, [](World& w, const Tables& t) { buildGamePlayScene(w, t.missions, t.weapons); }},
     {scenes::kInventory, [](World& w, const Tables& t) { buildInventoryScene(w, t.armory); }},
-    {scenes::kEndlessRun, [](World& w, const Tables&) { buildEndlessRunScene(w); }},
+    {scenes::kEndlessRun, [](World& w, const Tables& t) { buildEndlessRunScene(w, t.weapons); }},
 };
 static_assert(kCatalogue[scenes::kMainMenuPosition].name == scenes::kMainMenu,
               "the privacy screen goes on to build position 1: it must hold the main menu");

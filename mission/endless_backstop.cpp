@@ -4,6 +4,8 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "mission/spawner.h"
+#include "packages/zombieai/ai_agent.h"
 
 namespace dm {
 
@@ -20,6 +22,22 @@ void EndlessBackstop::onFrame() {
   if (at.x == rear) return;
   at.x = rear;
   object().setPosition(at);
+  clearBehind(rear);
+}
+
+void EndlessBackstop::clearBehind(float wallX) {
+  zombies_.clear();
+  world().findComponents(zombies_);
+  Spawner* spawner = world().findComponent<Spawner>();
+  for (AiAgent* zombie : zombies_) {
+    SceneObject& body = zombie->object();
+    if (body.position().x >= wallX) continue;
+    // Left behind, not killed: it counts as gone from the wave, not as a kill. A dead one has
+    // already left the spawner's play, which then ignores it.
+    if (spawner) spawner->UnRegisterSpawnTarget(&body);
+    body.setActive(false);
+    world().remove(body);
+  }
 }
 
 }  // namespace dm

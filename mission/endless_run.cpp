@@ -107,6 +107,8 @@ void EndlessRun::reflect(TypeBuilder<EndlessRun>& t) {
   t.field("KillsTxt", &EndlessRun::KillsTxt);
   t.field("DistanceTxt", &EndlessRun::DistanceTxt);
   t.field("TimeTxt", &EndlessRun::TimeTxt);
+  t.field("ZombiesKilled", &EndlessRun::ZombiesKilled);
+  t.field("Cash", &EndlessRun::Cash);
   t.field("PauseDG", &EndlessRun::PauseDG);
   t.field("RunOverDG", &EndlessRun::RunOverDG);
   t.field("RunKills", &EndlessRun::RunKills);

@@ -2,7 +2,8 @@
 // distance and time survived current; pause, restart and main menu work as in a mission. The
 // player's death (RunOver, bound to its death event) holds game time, shows the results with
 // the best run, keeps a run that went farther as the new best ("EndlessBestDistance") and asks
-// for the one interstitial of the run. Reads the kill counters and "DistanceCovered".
+// for the one interstitial of the run. Reads the kill counters and "DistanceCovered"; the
+// spawner writes the wave counter and the cash into ZombiesKilled and Cash.
 #pragma once
 
 #include "engine/core/component.h"
@@ -20,6 +21,8 @@ class EndlessRun : public Component {
   Ref<Text> KillsTxt;
   Ref<Text> DistanceTxt;
   Ref<Text> TimeTxt;
+  Ref<Text> ZombiesKilled;  // zombies gone from play, killed or left behind (the spawner's count)
+  Ref<Text> Cash;
   ObjectRef PauseDG;
   ObjectRef RunOverDG;
   Ref<Text> RunKills;

@@ -6,6 +6,7 @@
 #include "engine/core/world.h"
 #include "engine/media/ui.h"
 #include "mission/calculate_distance.h"
+#include "mission/endless_run.h"
 #include "mission/game_play.h"
 #include "mission/text_number.h"
 #include "packages/zombieai/ai_agent.h"
@@ -24,6 +25,7 @@ constexpr float kRetrySeconds = 1.0f;
 void Spawner::onStart() {
   instance = this;
   game = world().findComponent<GamePlay>();
+  if (!game.get()) run_ = world().findComponent<EndlessRun>();
   if (spawnstartdelay < 0 || spawndelay < 0) {
     world().errorOnce("Spawner.delays." + object().name(),
                       "Spawner \"" + object().name() + "\": a negative delay (spawnstartdelay " +
@@ -152,17 +154,25 @@ void Spawner::UnRegisterSpawnTarget(SceneObject* target) {
 }
 
 void Spawner::UpdateCounterZombie() {
-  GamePlay* g = game.get();
-  if (!g) {
-    world().errorOnce("Spawner.game", "Spawner: the scene has no GamePlay, so the wave counter is shown nowhere");
+  Text* counter = nullptr;
+  Text* cash = nullptr;
+  if (GamePlay* g = game.get()) {
+    counter = g->ZombiesKilled.get();
+    cash = g->Cash.get();
+  } else if (EndlessRun* r = run_.get()) {
+    counter = r->ZombiesKilled.get();
+    cash = r->Cash.get();
+  } else {
+    world().errorOnce("Spawner.game",
+                      "Spawner: the scene has no GamePlay and no EndlessRun, so the wave counter is shown nowhere");
     return;
   }
   if (infiniteZombie) {
-    showNumber(g->ZombiesKilled.get(), killdZombies);
-  } else if (Text* t = g->ZombiesKilled.get()) {
-    showText(t, std::to_string(killdZombies) + " / " + std::to_string(totalspawn));
+    showNumber(counter, killdZombies);
+  } else if (counter) {
+    showText(counter, std::to_string(killdZombies) + " / " + std::to_string(totalspawn));
   }
-  showNumber(g->Cash.get(), store().getInt(keys::kCash));
+  showNumber(cash, store().getInt(keys::kCash));
 }
 
 void Spawner::reflect(TypeBuilder<Spawner>& t) {

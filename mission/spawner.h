@@ -2,7 +2,8 @@
 // beyond the distance the player has walked, while fewer than maxActiveNpcs are in play. Counts
 // zombies as they leave play (their AiAgent's LeavesPlay, or the detection trigger), keeps the
 // wave counter text, and fires WaveStarts after the start delay and WaveComplete once the whole
-// wave has been spawned and has left play. In infinite mode it never completes.
+// wave has been spawned and has left play. In infinite mode it never completes. The counter
+// texts are the scene's controller's: a mission's GamePlay, or else the endless run's.
 #pragma once
 
 #include <string>
@@ -17,6 +18,7 @@
 namespace dm {
 
 class CalculateDistance;
+class EndlessRun;
 class GamePlay;
 
 class Spawner : public Component {
@@ -61,6 +63,7 @@ class Spawner : public Component {
   int killdZombies = 0;
   bool spawncall = false;
   Ref<GamePlay> game;
+  Ref<EndlessRun> run_;  // the counters' home when the scene has no GamePlay
   Ref<CalculateDistance> _calculatedist;
   bool retrying_ = false;     // the last spawn found no point ahead of the player
   bool toldNoPoint_ = false;  // the wave's one line about a skipped spawn

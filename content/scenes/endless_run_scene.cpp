@@ -3,9 +3,11 @@
 #include <string>
 
 #include "content/ads/ad_objects.h"
+#include "content/gameplay/aim_rig.h"
 #include "content/props/shapes.h"
 #include "content/props/street.h"
 #include "content/templates/ammo_pickup.h"
+#include "content/templates/loadout.h"
 #include "content/templates/player.h"
 #include "content/ui/ui_kit.h"
 #include "engine/core/scene_object.h"
@@ -13,13 +15,18 @@
 #include "engine/math/math.h"
 #include "engine/media/camera.h"
 #include "engine/media/ui.h"
+#include "engine/nav/nav_tile.h"
+#include "engine/nav/navigation.h"
 #include "engine/physics/collider.h"
 #include "player/player_health.h"
 #include "mission/calculate_distance.h"
 #include "mission/endless.h"
 #include "mission/endless_backstop.h"
+#include "mission/endless_difficulty.h"
 #include "mission/endless_run.h"
 #include "mission/game_manager.h"
+#include "mission/spawner.h"
+#include "player/find_closest.h"
 
 namespace dm::content {
 
@@ -49,6 +56,24 @@ const glm::vec4 kBackstopColour{0.35f, 0.10f, 0.08f, 1.0f};
 // The run's sky: dusk, for a city that has gone quiet.
 const glm::vec4 kSky{226.0f / 255.0f, 143.0f / 255.0f, 118.0f / 255.0f, 1.0f};
 
+// --- The zombies ------------------------------------------------------------------------------
+// Where they come from on each segment (metres along it, and across from the crown of the road):
+// its middle and far end, so the start has none on top of the runner and each segment ahead
+// has its own as it comes.
+constexpr glm::vec2 kSpawnPoints[] = {{26.0f, -3.0f}, {42.0f, 3.5f}, {58.0f, 0.0f}};
+// How the run grows harder: a step every kStepMetres run. One zombie more in play at once each
+// step, a second less between spawns, a tenth more health; runners join at 200 m, the heavy
+// ones at 500 m.
+constexpr int kStepMetres = 100;
+constexpr int kFirstActive = 4, kMostActive = 12;
+constexpr int kFirstSpawnDelay = 3, kLeastSpawnDelay = 1;
+constexpr int kMinHealth = 60, kMaxHealth = 100;
+constexpr int kHealthPerStep = 10, kMostHealth = 250;  // percent
+const EndlessKind kKinds[] = {{"Walker", 0}, {"Runner", 200}, {"Heavy", 500}};
+constexpr int kFirstSpawnAfter = 2;  // seconds into the run
+// The navigation mesh reaches a little past the side walls, so nothing along them is cut off.
+constexpr float kNavBeyondWalls = 2.0f;
+
 // Street axes (forward down -Z, across X) turned to run down world +x.
 const glm::quat kAlongRun = math::fromEuler({0.0f, -90.0f, 0.0f});
 
@@ -64,7 +89,39 @@ SceneObject& buildPatch(World& w, SceneObject& parent, const std::string& name, 
   spec.openEnds = true;
   props::buildStreet(w, street, spec);
   for (float at : kPickupsAt) w.spawn(templates::kAmmoPickup, {x + at, 0.0f, 0.0f}, glm::quat(1, 0, 0, 0), &patch);
+  // Its ground is a tile of the navigation mesh of its own, which leaps with it.
+  auto& tile = patch.add<NavTile>();
+  tile.length = kEndlessPatchLength;
+  tile.width = props::streetWidth(kRoadWidth) + kNavBeyondWalls;
   return patch;
+}
+
+// The run's spawner in infinite mode on `slot`, its spawn points on both segments (so they leap
+// ahead with the ground and always lie beyond the runner), and how it grows harder.
+void buildZombies(World& w, SceneObject& slot, SceneObject& patch1, SceneObject& patch2) {
+  auto& harder = slot.add<EndlessDifficulty>();  // before the spawner: it sets the first step
+  auto& spawner = slot.add<Spawner>();
+  harder.spawner = &spawner;
+  harder.everyMetres = kStepMetres;
+  harder.firstActive = kFirstActive;
+  harder.mostActive = kMostActive;
+  harder.firstDelay = kFirstSpawnDelay;
+  harder.leastDelay = kLeastSpawnDelay;
+  harder.minHealth = kMinHealth;
+  harder.maxHealth = kMaxHealth;
+  harder.healthPerStep = kHealthPerStep;
+  harder.mostHealth = kMostHealth;
+  harder.kinds.assign(std::begin(kKinds), std::end(kKinds));
+  spawner.infiniteZombie = true;
+  spawner.spawnstartdelay = kFirstSpawnAfter;
+  int n = 0;
+  for (SceneObject* patch : {&patch1, &patch2}) {
+    for (glm::vec2 at : kSpawnPoints) {
+      SceneObject& p = w.create("SpawningPosition" + std::to_string(n++), patch);
+      p.setLocalPosition({at.x, 0.0f, at.y});
+      spawner.SpawningPosition.emplace_back(&p);
+    }
+  }
 }
 
 SceneObject& buildMarker(World& w, SceneObject& patch, const std::string& name) {
@@ -82,7 +139,7 @@ void bindRestartAndMenu(World& w, const std::string& dialogName, SceneObject& bo
 
 }  // namespace
 
-void buildEndlessRunScene(World& w) {
+void buildEndlessRunScene(World& w, const WeaponCatalogue& weapons) {
   // The run's end asks for an interstitial.
   ensureAdObjects(w);
 
@@ -119,12 +176,18 @@ void buildEndlessRunScene(World& w) {
   startPoint.setPosition(start);
   measure.StartingPosition = &startPoint;
 
-  // The player from its template: what the template grows into (the guns of the loadout in the
-  // store), the run carries too. Its death ends the run.
+  // The player from its template, with the guns of the loadout in the store and the aim
+  // assistance's list of zombies in play. Its death ends the run.
   const templates::PlayerParts player = templates::buildPlayer(w);
   player.root.setPositionAndRotation(start, kAlongRun);
   player.health.DeathEvent.bind(run, "RunOver");
   measure.Player = &player.root;
+  auto& finder = player.root.add<FindClosest>();
+  fitAimAssist(w, player.camera);
+  SceneObject* weaponView = player.root.findDescendant("WeaponCamera");
+  const Loadout loadout = buildLoadout(
+      w, {player.root, player.weaponRoot, player.root.findDescendant("recoilCamera"), weaponView ? weaponView->get<Camera>() : nullptr},
+      weapons);
   if (auto* camera = player.camera.get<Camera>()) camera->backgroundColor = kSky;
   w.render().fogColor = kSky;
   // The leapfrogging rides with the runner: a trigger round the feet that reaches the markers.
@@ -140,11 +203,7 @@ void buildEndlessRunScene(World& w) {
   endless.trigger2 = &trigger2;
   endless.distance = kEndlessLeap;
 
-  // --- The zombies: the spawner in infinite mode goes here. ---------------------------------
-  // Spawner slot: one Spawner with infiniteZombie set on this object, its spawn points made as
-  // children of Patch_1 and Patch_2 (so they leap ahead with the ground and always lie farther
-  // from StartingPosition than the runner), and its counter reading the run's kills.
-  w.create("SpawnerSlot");
+  buildZombies(w, w.create("SpawnerSlot"), patch1, patch2);
 
   // --- UI ------------------------------------------------------------------------------------
   SceneObject& canvas = w.create("Canvas");
@@ -158,7 +217,17 @@ void buildEndlessRunScene(World& w) {
   text(w, "DistanceLabel", hud, "DISTANCE", topLeft, {80.0f, 66.0f}, {120.0f, 36.0f}, 24.0f, TextAlign::Left);
   run.DistanceTxt = &text(w, "DistanceTxt", hud, "0 M", topLeft, {190.0f, 66.0f}, {100.0f, 36.0f});
   run.TimeTxt = &text(w, "TimeTxt", hud, "00 : 00", top, {0.0f, 34.0f}, {200.0f, 44.0f}, 36.0f);
+  text(w, "CashLabel", hud, "CASH", topRight, {-300.0f, 30.0f}, {100.0f, 36.0f}, 24.0f, TextAlign::Right);
+  run.Cash = &text(w, "Cash", hud, "0", topRight, {-200.0f, 30.0f}, {120.0f, 36.0f});
+  text(w, "WaveLabel", hud, "WAVE", topRight, {-300.0f, 66.0f}, {100.0f, 30.0f}, 20.0f, TextAlign::Right);
+  run.ZombiesKilled = &text(w, "ZombiesKilled", hud, "0", topRight, {-200.0f, 66.0f}, {120.0f, 30.0f}, 20.0f);
+  text(w, "HealthLabel", hud, "HEALTH", {0.0f, 1.0f}, {80.0f, -40.0f}, {120.0f, 36.0f}, 24.0f, TextAlign::Left);
+  player.health.Health = &text(w, "Health", hud, "100 %", {0.0f, 1.0f}, {190.0f, -40.0f}, {110.0f, 36.0f}, 30.0f);
   button(w, "PauseButton", hud, "II", topRight, {-50.0f, 40.0f}, {64.0f, 64.0f}).onClick.bind(run, "Pause");
+  // One painkiller a run: the button heals and goes.
+  Button& painKiller = button(w, "PainKillerButton", hud, "+30", {0.0f, 1.0f}, {80.0f, -110.0f}, {ui::kThumb, ui::kThumb});
+  painKiller.onClick.bind(finder, "PainKillerUsed", ObjectRef(&painKiller.object()));
+  buildWeaponHud(w, hud, loadout.selector);
 
   const ui::Dialog pause = dialog(w, "PauseDG", canvas, "PAUSED");
   button(w, "PauseDGResume", pause.box, "RESUME", {0.5f, 0.5f}, {0.0f, -20.0f}).onClick.bind(run, "Resume");
@@ -183,6 +252,9 @@ void buildEndlessRunScene(World& w) {
   run.NewBest = &record.object();
   bindRestartAndMenu(w, "RunOverDG", over.box, run, -60.0f);
   run.RunOverDG = &over.root;
+
+  // The zombies walk the patches' tiles of the navigation mesh, built once the scene stands.
+  w.subsystem<Navigation>();
 }
 
 }  // namespace dm::content

@@ -8,8 +8,12 @@
 #include "content/scenes/endless_run_scene.h"
 #include "engine/core/world.h"
 #include "engine/media/ui.h"
+#include "engine/nav/navigation.h"
 #include "engine/physics/physics_world.h"
 #include "mission/endless_run.h"
+#include "mission/spawner.h"
+#include "packages/zombieai/ai_agent.h"
+#include "zombies/hit_effect.h"
 #include "player/player_health.h"
 #include "progress/keys.h"
 #include "tests/support/scene_test.h"
@@ -57,6 +61,8 @@ class EndlessRunScene : public ::testing::Test {
 
 TEST_F(EndlessRunScene, TenMinutesOfRunningNeverReachTheGroundsEdge) {
   load();
+  // The ground alone: the zombies would bring the runner down long before ten minutes.
+  w->find("SpawnerSlot")->setActive(false);
   // The player's own legs: forward and the run button held for ten minutes, at a coarse frame
   // time so ten minutes of play stay quick.
   constexpr float kFrame = 0.05f;
@@ -179,6 +185,78 @@ TEST_F(EndlessRunScene, RestartBuildsTheRunAfreshWithoutAnAd) {
   EXPECT_EQ(w->time().holdCount(), adUp ? 1u : 0u);
   EXPECT_EQ(w->time().running(), 1.0f);
   EXPECT_EQ(w->log().count("Interstitial requested"), 1u);
+}
+
+TEST_F(EndlessRunScene, ZombiesComeFromAheadChaseTheRunnerAcrossTheSeamAndAKillCounts) {
+  load();
+  Spawner* spawner = w->findComponent<Spawner>();
+  ASSERT_NE(spawner, nullptr);
+  EXPECT_TRUE(spawner->infiniteZombie);
+  EXPECT_EQ(w->subsystem<Navigation>().tileCount(), 2);
+  // The runner waits near the end of the first segment.
+  player->setPosition({50.0f, 0.0f, 0.0f});
+  frames(150);
+  ASSERT_FALSE(spawner->TargetsList.empty()) << "nobody came in 2.5 s";
+  SceneObject* zombie = spawner->TargetsList.front().get();
+  ASSERT_NE(zombie, nullptr);
+  EXPECT_GT(zombie->position().x, player->position().x + 5.0f);  // ahead, down the road
+  // Brought onto the second segment, past the seam: it comes back over it for him.
+  zombie->setPosition({63.0f, 0.0f, 1.0f});
+  float nearest = 1e9f, lowest = 1e9f, highest = -1e9f;
+  bool attacked = false;
+  for (int i = 0; i < 8 * 60; ++i) {
+    frames(1);
+    attacked = attacked || zombie->get<AiAgent>()->state() == AiState::Attack;
+    const glm::vec3 apart = zombie->position() - player->position();
+    nearest = std::min(nearest, glm::length(glm::vec2(apart.x, apart.z)));
+    lowest = std::min(lowest, zombie->position().y);
+    highest = std::max(highest, zombie->position().y);
+  }
+  EXPECT_LT(zombie->position().x, kEndlessPatchLength);
+  EXPECT_LT(nearest, 2.0f) << "never came within reach";
+  EXPECT_GT(lowest, -0.1f);  // on the road all the way, never under it nor up in the air
+  EXPECT_LT(highest, 0.5f);
+  EXPECT_TRUE(attacked);
+
+  // A shot that kills: the agent's damage, then the zone's report, as a bullet does.
+  EXPECT_EQ(shown("KillsTxt"), "0");
+  const int cash = w->store().getInt(keys::kCash);
+  zombie->get<AiAgent>()->Damage(500);
+  zombie->findDescendant("Head")->get<HitEffect>()->GotHit();
+  frames(1);
+  EXPECT_EQ(shown("KillsTxt"), "1");
+  EXPECT_EQ(shown("ZombiesKilled"), "1");
+  EXPECT_EQ(w->store().getInt(keys::kCash), cash + 100);
+  EXPECT_EQ(shown("Cash"), std::to_string(cash + 100));
+  run->RunOver();
+  EXPECT_EQ(shown("RunKills"), "1");
+  EXPECT_EQ(w->log().count("shown nowhere"), 0u);
+}
+
+TEST_F(EndlessRunScene, ZombiesLeftBehindGoWithTheGroundAndCountAsGoneNotAsKills) {
+  load();
+  Spawner* spawner = w->findComponent<Spawner>();
+  frames(150);
+  ASSERT_FALSE(spawner->TargetsList.empty());
+  SceneObject* straggler = spawner->TargetsList.front().get();
+  const std::string name = straggler->name();
+  // Behind the runner on the first segment as he crosses onto the second: that segment leaps.
+  straggler->setPosition({20.0f, 0.0f, 0.0f});
+  player->setPosition({58.0f, 0.0f, 0.0f});
+  w->controls().setAxis("Vertical", 1.0f);
+  frames(2 * 60);
+  w->controls().setAxis("Vertical", 0.0f);
+  ASSERT_GT(player->position().x, 64.0f);
+  frames(3 * 60);
+  EXPECT_EQ(w->find("Patch_1")->position().x, kEndlessLeap);
+  EXPECT_EQ(w->findAny(name), nullptr);
+  EXPECT_EQ(shown("ZombiesKilled"), "1");
+  EXPECT_EQ(shown("KillsTxt"), "0");
+  // The segment that leapt has its ground on the mesh where it now lies, and its spawn points.
+  glm::vec3 on;
+  ASSERT_TRUE(w->subsystem<Navigation>().nearestPoint({kEndlessLeap + 30.0f, 0.0f, 0.0f}, on));
+  EXPECT_NEAR(on.x, kEndlessLeap + 30.0f, 0.5f);
+  EXPECT_GT(w->findAny("SpawningPosition0")->position().x, kEndlessLeap);
 }
 
 }  // namespace
