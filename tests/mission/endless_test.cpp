@@ -1,9 +1,13 @@
-// The leapfrogging of the endless run's two ground patches, its markers and its patch flag.
+// The leapfrogging of the endless run's two ground patches, its markers and its patch flag; and
+// how the run grows harder with the distance.
 #include <gtest/gtest.h>
 
 #include "engine/physics/collider.h"
 #include "mission/endless.h"
+#include "mission/endless_difficulty.h"
 #include "mission/game_manager.h"
+#include "mission/spawner.h"
+#include "progress/keys.h"
 #include "tests/support/scene_test.h"
 
 namespace dm::test {
@@ -121,6 +125,59 @@ TEST(Endless, WithoutAGameManagerTheGroundStaysAndTheMarkersComeBack) {
   EXPECT_EQ(patch.position(), glm::vec3(0.0f));
   EXPECT_TRUE(m.activeSelf());
   EXPECT_EQ(s.world().log().count("the scene has no GameManager"), 1u);
+}
+
+TEST(EndlessDifficulty, EachStepOfDistanceSetsTheSpawnerHarderUpToItsLimits) {
+  struct Case {
+    int metres;
+    int active, delay, minHealth, maxHealth;
+    std::vector<std::string> kinds;
+  };
+  const Case cases[] = {
+      {0, 4, 3, 60, 100, {"Walker"}},
+      {99, 4, 3, 60, 100, {"Walker"}},
+      {150, 5, 2, 66, 110, {"Walker"}},
+      {200, 6, 1, 72, 120, {"Walker", "Runner"}},  // a kind joins at its distance
+      {450, 8, 1, 84, 140, {"Walker", "Runner"}},  // the delay stays at its least
+      {2000, 12, 1, 150, 250, {"Walker", "Runner", "Heavy"}},  // the cap and the most health
+      {-40, 4, 3, 60, 100, {"Walker"}},  // a damaged distance counts as none
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.metres) + " m");
+    SceneTest s;
+    SceneObject& slot = s.make("SpawnerSlot");
+    auto& harder = slot.add<EndlessDifficulty>();
+    auto& spawner = slot.add<Spawner>();
+    spawner.infiniteZombie = true;
+    harder.spawner = &spawner;
+    harder.everyMetres = 100;
+    harder.kinds = {{"Walker", 0}, {"Runner", 200}, {"Heavy", 500}};
+    harder.healthPerStep = 10;
+    harder.mostHealth = 250;
+    s.world().store().setInt(keys::kDistanceCovered, c.metres);
+    s.frames(1);
+    EXPECT_EQ(spawner.maxActiveNpcs, c.active);
+    EXPECT_EQ(spawner.spawndelay, c.delay);
+    EXPECT_EQ(spawner.minHealth, c.minHealth);
+    EXPECT_EQ(spawner.maxHealth, c.maxHealth);
+    EXPECT_EQ(spawner.Targets, c.kinds);
+  }
+}
+
+TEST(EndlessDifficulty, NoStepLengthKeepsTheFirstStepAndSaysSo) {
+  SceneTest s;
+  SceneObject& slot = s.make("SpawnerSlot");
+  auto& harder = slot.add<EndlessDifficulty>();
+  auto& spawner = slot.add<Spawner>();
+  harder.spawner = &spawner;
+  harder.everyMetres = 0;
+  harder.kinds = {{"Walker", 0}, {"Runner", 200}};
+  s.frames(1);
+  s.world().store().setInt(keys::kDistanceCovered, 900);
+  s.frames(2);
+  EXPECT_EQ(spawner.maxActiveNpcs, harder.firstActive);
+  EXPECT_EQ(spawner.Targets, std::vector<std::string>{"Walker"});
+  EXPECT_EQ(s.world().log().count("the run keeps its first step"), 1u);
 }
 
 }  // namespace
