@@ -285,21 +285,36 @@ bool Navigation::bakeTile(NavTile& source, BakedTile& out) {
                                                           "on; give its ground a solid collider without a rigid body");
     return false;
   }
-  // The ground goes on past each end as it does from the other end: copies of the tile a
-  // length before and after fill the border Recast looks into, so the end edges are seams.
-  const std::size_t n = verts.size(), m = tris.size();
-  for (float shift : {-length, length}) {
-    const int base = static_cast<int>(verts.size());
-    for (std::size_t i = 0; i < n; ++i) verts.push_back(verts[i] + glm::vec3(shift, 0.0f, 0.0f));
-    for (std::size_t i = 0; i < m; ++i) tris.push_back(base + tris[i]);
-  }
   const NavMeshSettings& s = settings;
   rcConfig cfg = configFor(s);
-  float lo[3], hi[3];
-  rcCalcBounds(&verts[0].x, static_cast<int>(verts.size()), lo, hi);
   cfg.borderSize = cfg.walkableRadius + 3;
   const float border = static_cast<float>(cfg.borderSize) * cfg.cs;
-  cfg.width = static_cast<int>(std::lround(length / cfg.cs)) + 2 * cfg.borderSize;
+  const int along = static_cast<int>(std::lround(length / cfg.cs));
+  if (std::abs(static_cast<float>(along) * cfg.cs - length) > 1e-3f) {
+    // The seams fall on cell edges: off them, neighbours' edges miss each other.
+    world_.errorOnce("nav.tile.cells." + root.name(),
+                     "NavTile on \"" + root.name() + "\": its length " + std::to_string(length) +
+                         " m is no whole number of " + std::to_string(cfg.cs) +
+                         " m cells, so its seams may not join (make it one)");
+  }
+  // The ground goes on past each end as it does from the other end: copies of the tile's ends a
+  // length before and after fill the border Recast looks into, so the end edges are seams.
+  // Only what reaches into that border is copied.
+  const std::size_t n = tris.size();
+  for (float shift : {-length, length}) {
+    for (std::size_t i = 0; i < n; i += 3) {
+      const glm::vec3 a = verts[tris[i]], b = verts[tris[i + 1]], c = verts[tris[i + 2]];
+      const bool needed = shift > 0.0f ? std::min({a.x, b.x, c.x}) < border + cfg.cs
+                                       : std::max({a.x, b.x, c.x}) > length - border - cfg.cs;
+      if (!needed) continue;
+      const int base = static_cast<int>(verts.size());
+      for (const glm::vec3& v : {a, b, c}) verts.push_back(v + glm::vec3(shift, 0.0f, 0.0f));
+      tris.insert(tris.end(), {base, base + 1, base + 2});
+    }
+  }
+  float lo[3], hi[3];
+  rcCalcBounds(&verts[0].x, static_cast<int>(verts.size()), lo, hi);
+  cfg.width = along + 2 * cfg.borderSize;
   cfg.height = static_cast<int>(std::lround(width / cfg.cs)) + 2 * cfg.borderSize;
   cfg.bmin[0] = -border;
   cfg.bmin[1] = lo[1];

@@ -14,6 +14,7 @@
 #include "mission/spawner.h"
 #include "packages/zombieai/ai_agent.h"
 #include "zombies/hit_effect.h"
+#include "player/player_controller.h"
 #include "player/player_health.h"
 #include "progress/keys.h"
 #include "tests/support/scene_test.h"
@@ -257,6 +258,35 @@ TEST_F(EndlessRunScene, ZombiesLeftBehindGoWithTheGroundAndCountAsGoneNotAsKills
   ASSERT_TRUE(w->subsystem<Navigation>().nearestPoint({kEndlessLeap + 30.0f, 0.0f, 0.0f}, on));
   EXPECT_NEAR(on.x, kEndlessLeap + 30.0f, 0.5f);
   EXPECT_GT(w->findAny("SpawningPosition0")->position().x, kEndlessLeap);
+}
+
+TEST_F(EndlessRunScene, TwoMinutesAtASprintKeepTheZombiesUnderTheCapAndNoneBehindTheWall) {
+  load();
+  Spawner* spawner = w->findComponent<Spawner>();
+  const SceneObject* backstop = w->find("Backstop");
+  // The ground and the crowd, not the fight: the runner outlasts every blow.
+  player->get<VerdelAIPlayerHealth>()->CurrentHealth = 1 << 30;
+  player->get<playercontroller>()->hitpoints = 1e9f;
+  constexpr float kFrame = 0.05f, kSprint = 7.0f;
+  std::vector<AiAgent*> zombies;
+  std::size_t most = 0;
+  int behind = -1;
+  for (int i = 0; i < static_cast<int>(120.0f / kFrame); ++i) {
+    player->setPosition(player->position() + glm::vec3(kSprint * kFrame, 0.0f, 0.0f));
+    frames(1, kFrame);
+    zombies.clear();
+    w->findComponents(zombies);
+    most = std::max(most, zombies.size());
+    for (const AiAgent* z : zombies)
+      if (behind < 0 && z->object().position().x < backstop->position().x) behind = i;
+  }
+  EXPECT_EQ(behind, -1) << "a zombie behind the wall at " << behind * kFrame << " s";
+  EXPECT_LE(most, static_cast<std::size_t>(spawner->maxActiveNpcs));
+  EXPECT_EQ(spawner->maxActiveNpcs, 12);  // 840 m down the road: as many as the run ever has
+  EXPECT_EQ(spawner->Targets, (std::vector<std::string>{"Walker", "Runner", "Heavy"}));
+  EXPECT_GT(std::stoi(shown("ZombiesKilled")), 10) << "hardly anyone was left behind";
+  EXPECT_EQ(shown("KillsTxt"), "0");
+  EXPECT_EQ(w->subsystem<Navigation>().tileCount(), 2);
 }
 
 }  // namespace

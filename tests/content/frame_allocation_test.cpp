@@ -13,6 +13,7 @@
 #include "content/content.h"
 #include "engine/core/world.h"
 #include "engine/media/ui.h"
+#include "mission/spawner.h"
 #include "packages/zombieai/ai_agent.h"
 #include "tests/support/scene_test.h"
 
@@ -127,6 +128,31 @@ TEST(FrameAllocation, AnEndlessRunUnderWayAllocatesNothingPerFrame) {
   gCounting = false;
   EXPECT_EQ(gAllocations.load(), 0) << "allocations in 60 frames of an endless run";
   EXPECT_EQ(w.store().getInt("DistanceCovered"), 12);
+}
+
+// The run's zombies coming down the road at the runner, between spawns: their senses, paths on
+// the segments' tiles, the crowd and the HUD's counters.
+TEST(FrameAllocation, TheEndlessRunsZombiesChasingAllocateNothingPerFrame) {
+  test::SceneTest t;
+  World& w = t.world();
+  w.log().setEcho(false);
+  content::registerContent(w);
+  ASSERT_TRUE(w.loadSceneNow("EndlessRun"));
+  t.seconds(5.5);
+  std::vector<AiAgent*> zombies;
+  w.findComponents(zombies);
+  ASSERT_GE(zombies.size(), 2u);
+  // No spawn in the window: the cap is where the run stands now.
+  Spawner* spawner = w.findComponent<Spawner>();
+  ASSERT_NE(spawner, nullptr);
+  spawner->maxActiveNpcs = static_cast<int>(zombies.size());
+  t.frames(30);
+  gAllocations = 0;
+  gCounting = true;
+  t.frames(60);
+  gCounting = false;
+  EXPECT_EQ(gAllocations.load(), 0) << "allocations in 60 frames of zombies chasing the runner";
+  for (const AiAgent* z : zombies) EXPECT_EQ(z->state(), AiState::Chase) << z->object().name();
 }
 
 // The armory's screens while the player looks: the weapon turning on its stand, the cash and
