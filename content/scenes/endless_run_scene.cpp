@@ -67,7 +67,8 @@ constexpr glm::vec2 kSpawnPoints[] = {{26.0f, -3.0f}, {42.0f, 3.5f}, {58.0f, 0.0
 constexpr int kStepMetres = 100;
 constexpr int kFirstActive = 4, kMostActive = 12;
 constexpr int kFirstSpawnDelay = 3, kLeastSpawnDelay = 1;
-constexpr int kMinHealth = 60, kMaxHealth = 100;
+// The run's wave draws its own starting health, as a mission's does: at first a walker's.
+constexpr int kMinHealth = 80, kMaxHealth = 120;
 constexpr int kHealthPerStep = 10, kMostHealth = 250;  // percent
 const EndlessKind kKinds[] = {{"Walker", 0}, {"Runner", 200}, {"Heavy", 500}};
 constexpr int kFirstSpawnAfter = 2;  // seconds into the run
