@@ -200,13 +200,22 @@ void Navigation::clear() {
   tiles_.clear();
 }
 
-bool Navigation::build() {
+bool Navigation::build() { return buildScene(true); }
+
+bool Navigation::buildScene(bool groundExpected) {
   std::vector<NavTile*> sources;
   world_.findComponents(sources);
   if (!sources.empty()) return buildTiles(sources);
   std::vector<glm::vec3> verts;
   std::vector<int> tris;
   gatherStatic(world_, nullptr, glm::mat4(1.0f), verts, tris);
+  if (tris.empty() && !groundExpected && agents_.empty()) {
+    // A menu has nothing to walk on and nobody to walk: no mesh and nothing to say, unless an
+    // agent turns up later (the first frame with one builds, and names a missing ground then).
+    clear();
+    needsBuild_ = true;
+    return false;
+  }
   return build(verts, tris);
 }
 
@@ -498,7 +507,7 @@ bool Navigation::nearestPoint(const glm::vec3& p, glm::vec3& out) const {
 
 // --- Moments ---------------------------------------------------------------------------------
 
-void Navigation::sceneBuilt() { build(); }
+void Navigation::sceneBuilt() { buildScene(false); }
 
 void Navigation::sceneUnloading() {
   clear();

@@ -105,6 +105,8 @@ class Navigation : public Subsystem {
     glm::vec3 placedAt{0.0f};          // the object's position when the tile was put down
     std::uint64_t ref = 0;             // on the mesh; 0 while off it
   };
+  // groundExpected: say so when the scene has nothing to walk on even with no agent yet.
+  bool buildScene(bool groundExpected);
   bool buildTiles(const std::vector<NavTile*>& sources);
   bool bakeTile(NavTile& source, BakedTile& out);
   void placeTile(BakedTile& tile);

@@ -210,6 +210,9 @@ TEST_F(Nav, OnlyStaticSolidCollidersMakeTheMesh) {
 }
 
 TEST_F(Nav, NoGeometryLogsAndAgentsStayPut) {
+  // A scene with neither ground nor agents (a menu) is no fault: nothing said.
+  nav->sceneBuilt();
+  EXPECT_FALSE(world->log().contains("Navigation:"));
   EXPECT_FALSE(nav->build());
   EXPECT_TRUE(world->log().contains("Navigation: no static geometry"));
   NavAgent& a = agent("Lost", {1, 2, 3});
@@ -217,6 +220,13 @@ TEST_F(Nav, NoGeometryLogsAndAgentsStayPut) {
   world->step(kFrame);
   EXPECT_FALSE(a.pathPending());
   EXPECT_EQ(a.object().position(), glm::vec3(1, 2, 3));
+}
+
+TEST_F(Nav, AnAgentInASceneWithNoGroundIsNamedOnce) {
+  nav->sceneBuilt();
+  agent("Lost", {1, 2, 3}).setDestination({5, 0, 5});
+  for (int i = 0; i < 3; ++i) world->step(kFrame);
+  EXPECT_EQ(world->log().count("Navigation: no static geometry"), 1u);
 }
 
 // --- Ground that leaps ahead: NavTiles -------------------------------------------------------
