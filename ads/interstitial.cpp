@@ -35,6 +35,10 @@ void leaveMenusForMission(World& world) {
   }
 }
 
+void leaveMenusForRun(World& world) {
+  if (PelionMedioxVorta* m = theManager(world, "the banner")) m->Call_HideBanner();
+}
+
 void rewardFromMissionSelection(World& world) {
   if (PelionMedioxVorta* m = theManager(world, "the free-cash video")) m->Call_Rewarded();
 }

@@ -20,6 +20,9 @@ void requestInterstitial(World& world);
 void showMenuBanner(World& world);
 // The main menu's way into a mission: the banner goes, then an interstitial.
 void leaveMenusForMission(World& world);
+// The main menu's way into the endless run: the banner goes (it would sit over the run's HUD);
+// the run's one interstitial comes at its end.
+void leaveMenusForRun(World& world);
 // Mission selection's free-cash button: a rewarded video, 500 cash when watched to the end.
 void rewardFromMissionSelection(World& world);
 // The privacy screen's accept: the video-ad network gets the consent record ("gdpr":

@@ -63,7 +63,10 @@ void MainMenus::Inventory() {
   world().loadScene(scenes::kInventory);
 }
 
-void MainMenus::Endless() { loadThroughLoader(world(), scenes::kEndlessRun); }
+void MainMenus::Endless() {
+  loadThroughLoader(world(), scenes::kEndlessRun);
+  ads::leaveMenusForRun(world());
+}
 
 void MainMenus::Exit_Dialogue() { toggleDialog(world(), ExitDialogue, check, "MainMenus"); }
 void MainMenus::Exit_No() { Exit_Dialogue(); }
