@@ -2,19 +2,47 @@
 #include <chrono>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
 #include "app/data_lock.h"
 #include "app/headless.h"
 #include "app/options.h"
+#include "app/replay.h"
 #include "content/content.h"
 #include "engine/console/console.h"
 #include "engine/core/world.h"
 #include "engine/desktop/desktop.h"
 
+namespace {
+
+int play(dm::World& world, dm::Console& console, const dm::app::Options& options, bool headless) {
+  if (headless) return dm::app::runHeadless(world, console, options, std::cout, std::cerr);
+
+  // A script in window mode runs first, before the window opens: it sets a scene up for a look
+  // or a screenshot (tap the start button, walk somewhere).
+  if (!options.script.empty()) {
+    if (int scriptCode = dm::app::runHeadless(world, console, options, std::cout, std::cerr); scriptCode != 0)
+      return scriptCode;
+  }
+
+  dm::desktop::WindowOptions window;
+  window.dataDir = options.dataDir;
+  window.screenshotFile = options.screenshot;
+  window.screenshotFrames = options.screenshot.empty() ? 0 : (options.frames > 0 ? options.frames : 60);
+  window.width = options.width;
+  window.height = options.height;
+  window.graphics = dm::desktop::parseGraphics(options.graphics);
+  return dm::desktop::run(world, console, window);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   int code = 0;
   auto options = dm::app::parseOptions(argc, argv, std::cout, std::cerr, code);
   if (!options) return code;
+  // A replay stands alone: headless, its own seed and store, nothing of the player's folder.
+  if (!options->replay.empty()) return dm::app::runReplay(*options, std::cout, std::cerr);
 
   bool headless = options->headless;
   if (!headless && !dm::desktop::displayAvailable()) {
@@ -43,27 +71,18 @@ int main(int argc, char** argv) {
                           ? options->seed
                           : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
   dm::World world(worldOptions);
+  // A recording takes the store as it was loaded, before the game's content reads it.
+  std::optional<dm::app::Recorder> recorder;
+  if (!options->record.empty()) recorder.emplace(world, *options);
   dm::content::registerContent(world, options->contentDir);
 
   if (!dm::app::enterStartScene(world, *options, std::cerr)) return 2;
+  if (std::string why; recorder && !recorder->start(options->record, why)) {
+    std::cerr << "deadmile: " << why << "\n";
+    return 2;
+  }
   dm::Console console(world, std::cout, options->frameTime);
   dm::content::registerConsoleCommands(console);
-  if (headless) return dm::app::runHeadless(world, console, *options, std::cout, std::cerr);
-
-  // A script in window mode runs first, before the window opens: it sets a scene up for a look
-  // or a screenshot (tap the start button, walk somewhere).
-  if (!options->script.empty()) {
-    dm::app::Options scriptOnly = *options;
-    if (int scriptCode = dm::app::runHeadless(world, console, scriptOnly, std::cout, std::cerr); scriptCode != 0)
-      return scriptCode;
-  }
-
-  dm::desktop::WindowOptions window;
-  window.dataDir = options->dataDir;
-  window.screenshotFile = options->screenshot;
-  window.screenshotFrames = options->screenshot.empty() ? 0 : (options->frames > 0 ? options->frames : 60);
-  window.width = options->width;
-  window.height = options->height;
-  window.graphics = dm::desktop::parseGraphics(options->graphics);
-  return dm::desktop::run(world, console, window);
+  code = play(world, console, *options, headless);
+  return recorder ? dm::app::endRecording(*recorder, *options, !headless, code, std::cout, std::cerr) : code;
 }

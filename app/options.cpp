@@ -33,6 +33,9 @@ std::optional<Options> parseOptions(int argc, char** argv, std::ostream& out, st
   cli.add_option("--height", o.height, "window height")->check(CLI::Range(240, 16384));
   cli.add_option("--graphics", o.graphics, "OpenGL context tried first: gl33 or gles30 (default: settings.toml)")
       ->check(CLI::IsMember({"gl33", "gles30"}));
+  auto* record = cli.add_option("--record", o.record, "write a recording of this run (window or headless) to FILE");
+  cli.add_option("--replay", o.replay, "play a recording headless; exit 1 where it parts, 2 if it cannot be played")
+      ->excludes(record);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {

@@ -22,6 +22,8 @@ struct Options {
   int width = 0;
   int height = 0;
   std::string graphics;  // "gl33" or "gles30"; empty: the settings file decides
+  std::filesystem::path record;  // write the run's inputs and frame digests here
+  std::filesystem::path replay;  // play this recording headless and check it
 };
 
 // Parses the command line. On a bad command line returns nothing, having printed the error

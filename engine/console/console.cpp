@@ -8,6 +8,7 @@
 
 #include "engine/console/words.h"
 #include "engine/core/world.h"
+#include "engine/input/input_trail.h"
 #include "engine/media/paintable_picture.h"
 #include "engine/media/ui.h"
 #include "engine/media/ui_layout.h"
@@ -159,7 +160,12 @@ ConsoleResult Console::execute(std::string_view line) {
   const Command* command = find(words[0]);
   if (!command) return fail("unknown command \"" + words[0] + "\"");
   std::vector<std::string> args(words.begin() + 1, words.end());
-  return command->handler(args, *out_);
+  InputTrail* trail = world_.controls().trail();
+  if (!trail) return command->handler(args, *out_);
+  trail->consoleLineBegins(line);
+  ConsoleResult result = command->handler(args, *out_);
+  trail->consoleLineEnds();
+  return result;
 }
 
 int Console::run(std::istream& script, std::ostream& err) {
@@ -268,11 +274,7 @@ void Console::addBuiltins() {
     Button* b = o->get<Button>();
     if (!b && o->get<Collider>()) {
       // A thing in the world (a barrel): a finger on it, as the window's tap through the camera.
-      std::vector<Handle> heard;
-      for (const auto& c : o->components()) heard.push_back(c->handle());
-      World::Dispatch dispatch(world_);
-      for (Handle h : heard)
-        if (Component* c = HandleTable<Component>::instance().resolve(h); c && c->activeAndEnabled()) c->onTap();
+      raiseTap(world_, *o);
       return ConsoleResult{};
     }
     if (!b) return fail("\"" + a[0] + "\" has no button or collider");

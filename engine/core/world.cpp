@@ -541,15 +541,21 @@ void World::changeScene(const SceneEntry& entry) {
 }
 
 void World::focusLost() {
+  if (InputTrail* trail = controls_.trail()) trail->focusChanged(false);
   device_.focusLost();
   time_.hold(kFocusHold);
 }
 
-void World::focusGained() { time_.release(kFocusHold); }
+void World::focusGained() {
+  if (InputTrail* trail = controls_.trail()) trail->focusChanged(true);
+  time_.release(kFocusHold);
+}
 
 // --- The frame --------------------------------------------------------------------------------
 
 void World::step(float realFrameSeconds) {
+  InputTrail* trail = controls_.trail();
+  if (trail) trail->frameBegins(realFrameSeconds);
   inFrame_ = true;
   // 1. Frame time.
   float real = realFrameSeconds;
@@ -586,6 +592,7 @@ void World::step(float realFrameSeconds) {
   // 8. One transaction for everything this frame wrote.
   store_->commit();
   inFrame_ = false;
+  if (trail) trail->frameEnded();
 }
 
 void World::runStarts() {

@@ -531,6 +531,7 @@ void Window::drawFrame(int frame) {
   world_.findComponents<Camera>(cameras_);
   scene_->draw(world_, width_, height_);
   layout_.build(world_, {static_cast<float>(width_), static_cast<float>(height_)});
+  if (InputTrail* trail = world_.controls().trail()) trail->screenLaidOut(width_, height_);
   ui_->begin(layout_);
   if (overlayShown()) overlay_.draw(*ui_);
   if (!focused_) {

@@ -10,14 +10,25 @@ Controls::State& Controls::state(std::string_view name) {
   return it->second;
 }
 
-void Controls::hold(std::string_view name) { queue_.push_back({std::string(name), Change::Hold, 0.0f}); }
-void Controls::release(std::string_view name) { queue_.push_back({std::string(name), Change::Release, 0.0f}); }
-void Controls::press(std::string_view name) { queue_.push_back({std::string(name), Change::Press, 0.0f}); }
+void Controls::hold(std::string_view name) {
+  if (trail_) trail_->controlChanged(InputTrail::Change::Hold, name, 0.0f);
+  queue_.push_back({std::string(name), Change::Hold, 0.0f});
+}
+void Controls::release(std::string_view name) {
+  if (trail_) trail_->controlChanged(InputTrail::Change::Release, name, 0.0f);
+  queue_.push_back({std::string(name), Change::Release, 0.0f});
+}
+void Controls::press(std::string_view name) {
+  if (trail_) trail_->controlChanged(InputTrail::Change::Press, name, 0.0f);
+  queue_.push_back({std::string(name), Change::Press, 0.0f});
+}
 void Controls::setAxis(std::string_view name, float value) {
+  if (trail_) trail_->controlChanged(InputTrail::Change::Axis, name, value);
   queue_.push_back({std::string(name), Change::Axis, value});
 }
 
 void Controls::tapAt(glm::vec2 screen01) {
+  if (trail_) trail_->screenTapped(screen01);
   tapQueued_ = true;
   tapQueuedAt_ = screen01;
 }

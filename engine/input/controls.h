@@ -12,6 +12,8 @@
 
 #include <glm/vec2.hpp>
 
+#include "engine/input/input_trail.h"
+
 namespace dm {
 
 class Controls {
@@ -44,6 +46,11 @@ class Controls {
   // Whether the pointer tapped the game this frame, and where.
   bool tappedThisFrame(glm::vec2& screen01) const;
 
+  // Hears every change queued from here on, and the world's other outside input (a recording).
+  // Not owned; null stops it.
+  void setTrail(InputTrail* trail) { trail_ = trail; }
+  InputTrail* trail() const { return trail_; }
+
  private:
   struct Hash {
     using is_transparent = void;
@@ -62,6 +69,7 @@ class Controls {
   bool tapQueued_ = false, tapped_ = false;
   glm::vec2 tapQueuedAt_{0.0f}, tappedAt_{0.0f};
   std::vector<std::string> pressedOnly_;  // pressed by press(): let go at the frame after
+  InputTrail* trail_ = nullptr;
 };
 
 }  // namespace dm

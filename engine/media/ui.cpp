@@ -4,6 +4,7 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "engine/input/input_trail.h"
 
 namespace dm {
 
@@ -55,6 +56,9 @@ void Slider::setValue(float v) {
 
 bool Button::press() {
   if (!interactable || !activeAndEnabled()) return false;
+  InputTrail* trail = world().controls().trail();
+  if (trail) trail->buttonPressed(*this);
+  const InputTrail::Consequences consequences(trail);
   World::Dispatch dispatch(world());
   onClick.invoke();
   return true;

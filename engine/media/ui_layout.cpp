@@ -5,6 +5,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/small_sort.h"
 #include "engine/core/world.h"
+#include "engine/input/input_trail.h"
 
 namespace dm {
 
@@ -30,8 +31,12 @@ bool boxContains(const glm::vec4& b, glm::vec2 p) {
 
 void dragSlider(Slider& slider, const glm::vec4& box, glm::vec2 point) {
   const float t = std::clamp((point.x - box.x) / std::max(box.z, 1.0f), 0.0f, 1.0f);
+  const float value = slider.minValue + (slider.maxValue - slider.minValue) * t;
+  InputTrail* trail = slider.world().controls().trail();
+  if (trail) trail->sliderDragged(slider, value);
+  const InputTrail::Consequences consequences(trail);
   World::Dispatch dispatch(slider.world());
-  slider.setValue(slider.minValue + (slider.maxValue - slider.minValue) * t);
+  slider.setValue(value);
 }
 
 UiLayout::UiLayout() {

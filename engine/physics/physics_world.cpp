@@ -8,6 +8,7 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "engine/input/input_trail.h"
 #include "engine/physics/bullet_convert.h"
 #include "engine/physics/camera_ray.h"
 #include "engine/physics/carried_set.h"
@@ -883,11 +884,7 @@ bool PhysicsWorld::tap(const SceneObject& cameraObject, float fovDeg, float aspe
   RayHit hit;
   if (!raycast(ray.origin, ray.direction, maxDistance, mask, hit)) return false;
   if (hitOut) *hitOut = hit;
-  std::vector<Handle> list;
-  for (const auto& c : hit.object->components()) list.push_back(c->handle());
-  World::Dispatch dispatch(world_);
-  for (Handle h : list)
-    if (Component* c = HandleTable<Component>::instance().resolve(h); c && c->activeAndEnabled()) c->onTap();
+  raiseTap(world_, *hit.object);
   return true;
 }
 

@@ -1,0 +1,398 @@
+#include "app/replay.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <random>
+#include <streambuf>
+
+#include "app/headless.h"
+#include "content/content.h"
+#include "engine/console/console.h"
+#include "engine/core/world.h"
+#include "engine/media/ui.h"
+
+namespace dm::app {
+
+namespace {
+
+// A recording larger than this is no recording of ours (an hour of mouse look is a few MB).
+constexpr std::uintmax_t kMaxRecording = 1ull << 30;
+
+std::string hex(std::uint64_t v, int digits) {
+  char buffer[24];
+  std::snprintf(buffer, sizeof buffer, "%0*llx", digits, static_cast<unsigned long long>(v));
+  return buffer;
+}
+
+// Where the replayed console lines print: the recorded run's output is not the replay's.
+class NullBuffer : public std::streambuf {
+ protected:
+  int overflow(int c) override { return c; }
+};
+
+// A folder of its own for the ad networks' table while the replay runs; gone afterwards.
+class ScratchFolder {
+ public:
+  bool make(std::string& error) {
+    std::error_code ec;
+    std::random_device entropy;  // only the folder's name: nothing of the run depends on it
+    const auto base = std::filesystem::temp_directory_path(ec);
+    if (ec) {
+      error = "no temporary folder: " + ec.message();
+      return false;
+    }
+    for (int attempt = 0; attempt < 8; ++attempt) {
+      path_ = base / ("deadmile-replay-" + hex(entropy(), 8));
+      if (std::filesystem::create_directory(path_, ec)) return true;
+    }
+    error = "cannot make a scratch folder in " + base.string();
+    path_.clear();
+    return false;
+  }
+  ~ScratchFolder() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Feeds the recording into the world and checks each frame the world steps against it, those
+// the replay steps itself and those a replayed console line steps.
+class Player final : public InputTrail {
+ public:
+  Player(World& world, Console& console, ReplayReader& in) : world_(world), console_(console), in_(in) {}
+
+  // Returns the exit code; on a parting or a damaged record, the message is in `report`.
+  int run(std::string& report);
+  int frames() const { return frame_; }
+
+  void controlChanged(Change, std::string_view, float) override {}
+  void screenTapped(glm::vec2) override {}
+  void buttonPressed(const Button&) override {}
+  void sliderDragged(const Slider&, float) override {}
+  void objectTapped(const SceneObject&) override {}
+  void focusChanged(bool) override {}
+  void consoleLineBegins(std::string_view) override {}
+  void consoleLineEnds() override {}
+  void frameBegins(float) override {}
+  void frameEnded() override;
+
+ private:
+  bool step();
+  bool control(Tag tag);
+  bool object(Tag tag);
+  bool settings();
+  SceneObject* bySequence(std::uint64_t sequence) const;
+  // The first parting: at the frame about to run (or just run), what each side has there.
+  void part(int frame, const std::string& recorded, const std::string& replayed);
+  bool damaged(const std::string& what);
+
+  World& world_;
+  Console& console_;
+  ReplayReader& in_;
+  std::vector<std::string> controls_;
+  float frameTime_ = 0.0f;
+  bool frameTimeKnown_ = false;
+  bool lineRunning_ = false;
+  std::uint32_t expected_ = 0;
+  int frame_ = 0;
+  int code_ = kReplayMatches;
+  std::string report_;
+};
+
+void Player::part(int frame, const std::string& recorded, const std::string& replayed) {
+  if (code_ != kReplayMatches) return;
+  code_ = kReplayParts;
+  report_ = "parts from the recording at frame " + std::to_string(frame) + " (recorded " + recorded + ", replayed " +
+            replayed + ")";
+}
+
+bool Player::damaged(const std::string& what) {
+  if (code_ == kReplayMatches) {
+    code_ = kReplayUnreadable;
+    report_ = "is damaged: " + what + " (at byte " + std::to_string(in_.offset()) + ")";
+  }
+  return false;
+}
+
+void Player::frameEnded() {
+  ++frame_;
+  if (code_ != kReplayMatches) return;
+  if (lineRunning_) {
+    // A replayed console line steps frames of its own: the recording has them next.
+    Tag tag{};
+    if (!in_.tag(tag)) {
+      damaged("a console line's frames run past the end");
+      return;
+    }
+    if (tag != Tag::LineFrame) {
+      part(frame_, "no further frame for the console line", "one");
+      return;
+    }
+    if (!in_.u32(expected_)) {
+      damaged("a frame's digest is cut off");
+      return;
+    }
+  }
+  const std::uint32_t now = frameDigest(stateHash(world_));
+  if (now != expected_) part(frame_, hex(expected_, 8), hex(now, 8));
+}
+
+bool Player::step() {
+  world_.step(frameTime_);
+  return code_ == kReplayMatches;
+}
+
+bool Player::control(Tag tag) {
+  std::uint64_t id = 0;
+  if (!in_.varint(id) || id >= controls_.size()) return damaged("a control that was never named");
+  const std::string& name = controls_[static_cast<std::size_t>(id)];
+  Controls& c = world_.controls();
+  switch (tag) {
+    case Tag::Hold: c.hold(name); break;
+    case Tag::Release: c.release(name); break;
+    case Tag::Press: c.press(name); break;
+    default: {
+      float value = 0.0f;
+      if (!in_.f32(value)) return damaged("an axis value is cut off");
+      c.setAxis(name, value);
+    }
+  }
+  return true;
+}
+
+SceneObject* Player::bySequence(std::uint64_t sequence) const {
+  SceneObject* found = nullptr;
+  world_.forEachObject([&](SceneObject& o) {
+    if (o.sequence() == sequence) found = &o;
+  });
+  return found;
+}
+
+bool Player::object(Tag tag) {
+  std::uint64_t sequence = 0;
+  std::string name;
+  float value = 0.0f;
+  if (!in_.varint(sequence) || !in_.text(name) || (tag == Tag::DragSlider && !in_.f32(value)))
+    return damaged("an object's record is cut off");
+  SceneObject* o = bySequence(sequence);
+  const char* what = tag == Tag::PressButton ? "a press on" : tag == Tag::DragSlider ? "a drag on" : "a tap on";
+  const std::string recorded = std::string(what) + " \"" + name + "\"";
+  if (!o || o->name() != name) {
+    part(frame_ + 1, recorded, o ? "\"" + o->name() + "\" in its place" : "no such object");
+    return false;
+  }
+  switch (tag) {
+    case Tag::PressButton:
+      if (Button* b = o->get<Button>()) {
+        b->press();
+        return true;
+      }
+      break;
+    case Tag::DragSlider:
+      if (Slider* s = o->get<Slider>()) {
+        const World::Dispatch dispatch(world_);
+        s->setValue(value);
+        return true;
+      }
+      break;
+    default: raiseTap(world_, *o); return true;
+  }
+  part(frame_ + 1, recorded, "\"" + name + "\" without it");
+  return false;
+}
+
+bool Player::settings() {
+  SettingsSnapshot snap;
+  if (!in_.settings(snap)) return damaged("the player's options do not read");
+  PlayerSettings& s = world_.settings();
+  // A change the game noticed is replayed as one; a load (the settings file) as a load.
+  if (snap.changed) s.change(snap.options);
+  else s.load(snap.options);
+  if (snap.keysChanged)
+    for (auto& [control, key] : snap.keys) s.setKeyOf(control, key);
+  if (s.listening() != snap.listening) s.listenFor(snap.listening);
+  return true;
+}
+
+int Player::run(std::string& report) {
+  world_.controls().setTrail(this);
+  bool going = true;
+  while (going && !in_.atEnd()) {
+    Tag tag{};
+    if (!in_.tag(tag)) break;
+    switch (tag) {
+      case Tag::FrameTime:
+      case Tag::Frame:
+        if (tag == Tag::FrameTime) {
+          if (!in_.f32(frameTime_)) {
+            going = damaged("a frame time is cut off");
+            break;
+          }
+          frameTimeKnown_ = true;
+        }
+        if (!frameTimeKnown_) going = damaged("a frame before any frame time");
+        else if (!in_.u32(expected_)) going = damaged("a frame's digest is cut off");
+        else going = step();
+        break;
+      case Tag::LineFrame:
+        part(frame_ + 1, "a further frame of the console line", "none");
+        going = false;
+        break;
+      case Tag::ControlName: {
+        std::string name;
+        going = in_.text(name) ? (controls_.push_back(std::move(name)), true) : damaged("a control's name is cut off");
+        break;
+      }
+      case Tag::Hold:
+      case Tag::Release:
+      case Tag::Press:
+      case Tag::Axis: going = control(tag); break;
+      case Tag::TapScreen: {
+        glm::vec2 p;
+        going = in_.f32(p.x) && in_.f32(p.y) ? (world_.controls().tapAt(p), true) : damaged("a tap is cut off");
+        break;
+      }
+      case Tag::PressButton:
+      case Tag::DragSlider:
+      case Tag::TapObject: going = object(tag); break;
+      case Tag::FocusLost: world_.focusLost(); break;
+      case Tag::FocusGained: world_.focusGained(); break;
+      case Tag::Settings: going = settings(); break;
+      case Tag::ConsoleLine: {
+        std::string line;
+        if (!in_.text(line)) {
+          going = damaged("a console line is cut off");
+          break;
+        }
+        lineRunning_ = true;
+        console_.execute(line);  // a line that failed in the recorded run fails here alike
+        lineRunning_ = false;
+        going = code_ == kReplayMatches;
+        break;
+      }
+      case Tag::Screen: {
+        std::uint64_t w = 0, h = 0;
+        going = in_.varint(w) && in_.varint(h) ? true : damaged("a screen size is cut off");
+        break;
+      }
+      default: going = damaged("record " + hex(static_cast<unsigned>(tag), 2) + " is none of ours"); break;
+    }
+  }
+  world_.controls().setTrail(nullptr);
+  report = report_;
+  return code_;
+}
+
+bool readWhole(const std::filesystem::path& file, std::vector<std::uint8_t>& bytes, std::string& error) {
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(file, ec);
+  if (ec) {
+    error = "cannot read " + file.string() + ": " + ec.message();
+    return false;
+  }
+  if (size > kMaxRecording) {
+    error = file.string() + " is " + std::to_string(size) + " bytes: no recording of this game is so large";
+    return false;
+  }
+  std::ifstream in(file, std::ios::binary);
+  bytes.resize(static_cast<std::size_t>(size));
+  if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
+    error = "cannot read " + file.string();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int runReplay(const Options& options, std::ostream& out, std::ostream& err) {
+  const std::string file = options.replay.string();
+  std::vector<std::uint8_t> bytes;
+  std::string why;
+  if (!readWhole(options.replay, bytes, why)) {
+    err << "replay: " << why << "\n";
+    return kReplayUnreadable;
+  }
+  ReplayReader in(std::move(bytes));
+  ReplayHeader header;
+  if (!in.open(header, why)) {
+    err << "replay: " << file << " " << why << "\n";
+    return kReplayUnreadable;
+  }
+  const BuildIdentity here = buildIdentity(options.contentDir);
+  if (header.gameVersion != here.gameVersion || header.tablesDigest != here.tablesDigest) {
+    err << "replay: " << file << " was recorded by another build (Dead Mile " << header.gameVersion
+        << ", data tables " << hex(header.tablesDigest, 16) << "); this is Dead Mile " << here.gameVersion
+        << " with data tables " << hex(here.tablesDigest, 16)
+        << ": record it again with this build, or pass the --content-dir it was recorded with\n";
+    return kReplayUnreadable;
+  }
+
+  // The ad networks read their table from the data folder: a scratch one holds the recorded
+  // table. The progress store stays in memory, filled with what the recorded run found.
+  ScratchFolder scratch;
+  WorldOptions worldOptions;
+  worldOptions.seed = header.seed;
+  worldOptions.echoLog = false;
+  worldOptions.saveProgress = false;
+  if (header.hasAdsTable) {
+    if (!scratch.make(why)) {
+      err << "replay: " << why << "\n";
+      return kReplayUnreadable;
+    }
+    std::ofstream(scratch.path() / "ads.toml", std::ios::binary) << header.adsTable;
+    worldOptions.dataDir = scratch.path();
+  }
+  World world(worldOptions);
+  for (const ReplayHeader::StoreValue& v : header.store) {
+    if (v.isString) world.store().setString(v.key, v.text);
+    else world.store().setInt(v.key, v.number);
+  }
+  content::registerContent(world, options.contentDir);
+  Options start;
+  start.scene = header.startScene;
+  if (!enterStartScene(world, start, err)) {
+    err << "replay: " << file << " starts in the scene \"" << header.startScene << "\", which this build lacks\n";
+    return kReplayUnreadable;
+  }
+  if (const std::uint64_t startHash = stateHash(world); startHash != header.startHash) {
+    err << "replay: " << file << " was recorded by a build that sets \"" << header.startScene
+        << "\" up differently (its start state " << hex(header.startHash, 16) << ", here " << hex(startHash, 16)
+        << "): record it again with this build\n";
+    return kReplayUnreadable;
+  }
+
+  NullBuffer nothing;
+  std::ostream quiet(&nothing);
+  Console console(world, quiet, header.frameTime);
+  content::registerConsoleCommands(console);
+  Player player(world, console, in);
+  std::string report;
+  const int code = player.run(report);
+  if (code == kReplayUnreadable) {
+    err << "replay: " << file << " " << report << "\n";
+    return code;
+  }
+  if (code == kReplayParts) {
+    err << "replay: " << report << "\n";
+    return code;
+  }
+  const std::uint64_t finalHash = stateHash(world);
+  if (finalHash != in.finalHash()) {
+    err << "replay: parts from the recording after its last frame, " << player.frames() << " (recorded "
+        << hex(in.finalHash(), 16) << ", replayed " << hex(finalHash, 16) << ")\n";
+    return kReplayParts;
+  }
+  out << "replay: " << player.frames() << " frames as recorded (seed " << header.seed << ", from \""
+      << header.startScene << "\")\n";
+  out << "hash = " << hex(finalHash, 16) << "\n";
+  return kReplayMatches;
+}
+
+}  // namespace dm::app
