@@ -132,8 +132,12 @@ bool Recorder::finish(std::uint64_t& finalHash, std::string& error) {
   return true;
 }
 
-bool Recorder::fromOutside() const {
-  return listening_ && !world_.inFrame() && !insideConsequence() && recordedLines_ == 0;
+bool Recorder::fromOutside() {
+  if (!listening_ || world_.inFrame() || insideConsequence() || recordedLines_ > 0) return false;
+  // The window may have changed the options just before (the settings file, a key): they go
+  // first, so the input meets them in the replay as it did here.
+  noteSettings(true);
+  return true;
 }
 
 void Recorder::controlChanged(Change change, std::string_view control, float value) {
@@ -195,7 +199,6 @@ void Recorder::consoleLineBegins(std::string_view line) {
   }
   lines_.push_back(record);
   if (!record) return;
-  noteSettings(true);  // what the window changed before the line, in its place
   out_.tag(Tag::ConsoleLine);
   out_.text(line);
   ++recordedLines_;

@@ -68,7 +68,7 @@ class Recorder final : public InputTrail {
  private:
   // Whether an input arriving now came from outside: not the world's own frame, not what an
   // input or a recorded console line sets off.
-  bool fromOutside() const;
+  bool fromOutside();
   void object(Tag tag, const SceneObject& object);
   // Writes what changed in the player's options since the last look (when `write`), and
   // takes them as the new baseline.
