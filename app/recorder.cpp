@@ -255,7 +255,7 @@ void Recorder::frameBegins(float realFrameSeconds) {
 void Recorder::frameEnded() {
   if (!listening_) return;
   if (frameInLine_) out_.tag(Tag::LineFrame);
-  out_.u32(frameDigest(stateHash(world_)));
+  out_.u32(foldDigest(digest_(world_)));
   ++frames_;
   noteSettings(false);  // what the frame itself changed is the game's own: only the new baseline
   flush(false);

@@ -95,6 +95,7 @@ class Player final : public InputTrail {
   World& world_;
   Console& console_;
   ReplayReader& in_;
+  FrameDigest digest_;
   std::vector<std::string> controls_;
   float frameTime_ = 0.0f;
   bool frameTimeKnown_ = false;
@@ -139,7 +140,7 @@ void Player::frameEnded() {
       return;
     }
   }
-  const std::uint32_t now = frameDigest(stateHash(world_));
+  const std::uint32_t now = foldDigest(digest_(world_));
   if (now != expected_) part(frame_, hex(expected_, 8), hex(now, 8));
 }
 

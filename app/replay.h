@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/frame_digest.h"
 #include "app/options.h"
 #include "app/replay_file.h"
 #include "engine/input/input_trail.h"
@@ -85,6 +86,7 @@ class Recorder final : public InputTrail {
   ReplayHeader header_;
   std::ofstream file_;
   ReplayWriter out_;
+  FrameDigest digest_;
   bool listening_ = false;
   std::unordered_map<std::string, std::uint64_t, Hash, std::equal_to<>> controlIds_;
   std::vector<bool> lines_;  // the console lines under way, innermost last: recorded or not

@@ -7,7 +7,7 @@
 //           frame time, the start scene, the screen the UI was laid out on, the digest of the
 //           start state, the store as the run found it, the data folder's ads.toml
 //   records a tag byte each (Tag) and its payload; a frame with no input is its tag and its
-//           32-bit state digest: five bytes
+//           32-bit state digest (FrameDigest): five bytes
 //   end     Tag::End, the final state hash (64 bits), the FNV-1a checksum of every byte before it
 // Binary rather than text: a window run's mouse look changes an axis nearly every frame, and
 // floats must come back bit for bit; the checksum tells a damaged file from a run that parts.
@@ -82,8 +82,10 @@ struct ReplayHeader {
 
 // FNV-1a, 64 bits: the file's checksum.
 std::uint64_t replayChecksum(const std::uint8_t* data, std::size_t size, std::uint64_t h = 1469598103934665603ull);
-// The state digest kept for every frame: the state hash folded to 32 bits.
-constexpr std::uint32_t frameDigest(std::uint64_t hash) { return static_cast<std::uint32_t>(hash ^ (hash >> 32)); }
+// What a frame record keeps of the frame's digest (FrameDigest): 32 bits.
+constexpr std::uint32_t foldDigest(std::uint64_t digest) {
+  return static_cast<std::uint32_t>(digest ^ (digest >> 32));
+}
 
 class ReplayWriter {
  public:
