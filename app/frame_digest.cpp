@@ -82,7 +82,8 @@ std::uint64_t FrameDigest::operator()(World& world) {
       f.text(3, e.name);
       f.word(3, e.picture->digest());
     }
-  for (const Store::Entry& e : world.store().entries()) {
+  world.store().entries(store_);
+  for (const Store::Entry& e : store_) {
     f.text(0, e.key);
     if (e.isString) f.text(1, e.text);
     else f.word(1, static_cast<std::uint64_t>(static_cast<std::int64_t>(e.number)));

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/store/store.h"
+
 namespace dm {
 class World;
 class Text;
@@ -17,9 +19,13 @@ namespace dm::app {
 class FrameDigest {
  public:
   std::uint64_t operator()(World& world);
+  // The store as the last digest read it, in key order.
+  const std::vector<Store::Entry>& store() const { return store_; }
 
  private:
-  std::vector<Text*> texts_;  // scratch, kept from frame to frame
+  // Scratch, kept from frame to frame so a digest allocates nothing once warm.
+  std::vector<Text*> texts_;
+  std::vector<Store::Entry> store_;
 };
 
 }  // namespace dm::app

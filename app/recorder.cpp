@@ -105,6 +105,7 @@ bool Recorder::start(const std::filesystem::path& file, std::string& error) {
   lastRevision_ = s.revision();
   lastKeysRevision_ = s.keysRevision();
   lastListening_ = s.listening();
+  storeSeen_ = world_.store().entries();
   world_.controls().setTrail(this);
   listening_ = true;
   flush(true);
@@ -117,6 +118,7 @@ bool Recorder::finish(std::uint64_t& finalHash, std::string& error) {
     return false;
   }
   noteSettings(true);
+  noteStore(true);
   world_.controls().setTrail(nullptr);
   listening_ = false;
   finalHash = stateHash(world_);
@@ -134,9 +136,10 @@ bool Recorder::finish(std::uint64_t& finalHash, std::string& error) {
 
 bool Recorder::fromOutside() {
   if (!listening_ || world_.inFrame() || insideConsequence() || recordedLines_ > 0) return false;
-  // The window may have changed the options just before (the settings file, a key): they go
-  // first, so the input meets them in the replay as it did here.
+  // The window may have changed the options just before (the settings file, a key), a tool the
+  // store: they go first, so the input meets them in the replay as it did here.
   noteSettings(true);
+  noteStore(true);
   return true;
 }
 
@@ -206,8 +209,12 @@ void Recorder::consoleLineBegins(std::string_view line) {
 
 void Recorder::consoleLineEnds() {
   if (lines_.empty()) return;
-  if (lines_.back()) --recordedLines_;
+  const bool recorded = lines_.back();
   lines_.pop_back();
+  if (!recorded || --recordedLines_ > 0) return;
+  // What the line set is its own: the replay sets it again by running the line.
+  noteSettings(false);
+  noteStore(false);
 }
 
 SettingsSnapshot Recorder::settingsNow(bool changed, bool keysChanged) const {
@@ -240,6 +247,7 @@ void Recorder::noteSettings(bool write) {
 void Recorder::frameBegins(float realFrameSeconds) {
   if (!listening_) return;
   noteSettings(true);
+  noteStore(true);
   frameInLine_ = recordedLines_ > 0;
   if (frameInLine_) return;
   if (frameTimeKnown_ && std::bit_cast<std::uint32_t>(realFrameSeconds) == std::bit_cast<std::uint32_t>(frameTime_)) {
@@ -257,8 +265,38 @@ void Recorder::frameEnded() {
   if (frameInLine_) out_.tag(Tag::LineFrame);
   out_.u32(foldDigest(digest_(world_)));
   ++frames_;
-  noteSettings(false);  // what the frame itself changed is the game's own: only the new baseline
+  // What the frame itself changed is the game's own: only the new baseline.
+  noteSettings(false);
+  storeSeen_ = digest_.store();
   flush(false);
+}
+
+void Recorder::noteStore(bool write) {
+  std::vector<Store::Entry>& now = storeNow_;
+  world_.store().entries(now);
+  if (write && recordedLines_ == 0) {
+    // Both lists run in key order: one walk finds what is new or changed. The store forgets no
+    // key, so nothing can have gone.
+    auto seen = storeSeen_.begin();
+    for (const Store::Entry& e : now) {
+      while (seen != storeSeen_.end() && seen->key < e.key) ++seen;
+      const bool same = seen != storeSeen_.end() && seen->key == e.key && seen->isString == e.isString &&
+                        (e.isString ? seen->text == e.text : seen->number == e.number);
+      if (same) continue;
+      out_.tag(e.isString ? Tag::StoreText : Tag::StoreInt);
+      out_.text(e.key);
+      if (e.isString) out_.text(e.text);
+      else out_.u32(static_cast<std::uint32_t>(e.number));
+    }
+  }
+  std::swap(storeSeen_, now);  // both keep their room for the next look
+}
+
+void Recorder::sceneLoading(std::string_view name, bool now) {
+  if (!fromOutside()) return;
+  out_.tag(Tag::LoadScene);
+  out_.text(name);
+  out_.byte(now ? 1 : 0);
 }
 
 void Recorder::screenLaidOut(int width, int height) {

@@ -277,6 +277,35 @@ int Player::run(std::string& report) {
         going = code_ == kReplayMatches;
         break;
       }
+      case Tag::StoreInt:
+      case Tag::StoreText: {
+        std::string key, text;
+        std::uint32_t number = 0;
+        if (!in_.text(key) || (tag == Tag::StoreText ? !in_.text(text) : !in_.u32(number))) {
+          going = damaged("a store value is cut off");
+          break;
+        }
+        if (tag == Tag::StoreText) world_.store().setString(key, text);
+        else world_.store().setInt(key, static_cast<std::int32_t>(number));
+        break;
+      }
+      case Tag::LoadScene: {
+        std::string scene;
+        std::uint8_t now = 0;
+        if (!in_.text(scene) || !in_.u8(now) || now > 1) {
+          going = damaged("a scene load is cut off");
+          break;
+        }
+        if (!world_.scenes().find(scene)) {
+          part(frame_ + 1, "a load of the scene \"" + scene + "\"", "no such scene");
+          going = false;
+        } else if (now) {
+          world_.loadSceneNow(scene);
+        } else {
+          world_.loadScene(scene);
+        }
+        break;
+      }
       case Tag::Screen: {
         std::uint64_t w = 0, h = 0;
         going = in_.varint(w) && in_.varint(h) ? true : damaged("a screen size is cut off");

@@ -17,6 +17,7 @@
 #include "app/options.h"
 #include "app/replay_file.h"
 #include "engine/input/input_trail.h"
+#include "engine/store/store.h"
 
 namespace dm {
 class World;
@@ -65,6 +66,7 @@ class Recorder final : public InputTrail {
   void frameBegins(float realFrameSeconds) override;
   void frameEnded() override;
   void screenLaidOut(int width, int height) override;
+  void sceneLoading(std::string_view name, bool now) override;
 
  private:
   // Whether an input arriving now came from outside: not the world's own frame, not what an
@@ -75,6 +77,9 @@ class Recorder final : public InputTrail {
   // takes them as the new baseline.
   void noteSettings(bool write);
   SettingsSnapshot settingsNow(bool changed, bool keysChanged) const;
+  // Writes what was set in the store from outside since the last look (when `write`), and
+  // takes the store as the new baseline.
+  void noteStore(bool write);
   void flush(bool force);
 
   struct Hash {
@@ -101,6 +106,8 @@ class Recorder final : public InputTrail {
   PlayerOptions lastOptions_;
   std::uint64_t lastRevision_ = 0, lastKeysRevision_ = 0;
   std::string lastListening_;
+  std::vector<Store::Entry> storeSeen_;  // the store as the last look left it, by key
+  std::vector<Store::Entry> storeNow_;   // scratch for the next look
 };
 
 // Closes the recording after the run and says where it went; a window run, which prints nothing

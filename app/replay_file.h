@@ -47,6 +47,9 @@ enum class Tag : std::uint8_t {
   Settings = 0x26,       // see writeSettings
   ConsoleLine = 0x27,    // string: a console line that changes the run (not one fed through the controls)
   Screen = 0x28,         // varint width, varint height: the window laid the UI out on another size
+  StoreInt = 0x29,       // string key, u32 value: written into the store from outside
+  StoreText = 0x2a,      // string key, string value
+  LoadScene = 0x2b,      // string scene, u8 1: loaded at once, 0: for the next frame's end
   End = 0x7f,            // u64 final hash, u64 checksum
 };
 
@@ -123,6 +126,7 @@ class ReplayReader {
 
   bool atEnd() const { return at_ >= recordsEnd_; }
   bool tag(Tag& t);
+  bool u8(std::uint8_t& v) { return take(&v, 1); }
   bool varint(std::uint64_t& v);
   bool u16(std::uint16_t& v);
   bool u32(std::uint32_t& v);

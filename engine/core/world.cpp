@@ -452,6 +452,7 @@ bool World::loadScene(std::string_view name) {
     log_.error("scene \"" + std::string(name) + "\" is not in the build; staying in \"" + sceneName_ + "\"");
     return false;
   }
+  if (InputTrail* trail = controls_.trail()) trail->sceneLoading(entry->name, false);
   requestedScene_ = entry;
   return true;
 }
@@ -463,6 +464,7 @@ bool World::loadScene(int position) {
                sceneName_ + "\"");
     return false;
   }
+  if (InputTrail* trail = controls_.trail()) trail->sceneLoading(entry->name, false);
   requestedScene_ = entry;
   return true;
 }
@@ -475,6 +477,9 @@ bool World::loadSceneNow(std::string_view name) {
     log_.error("scene \"" + std::string(name) + "\" is not in the build; staying in \"" + sceneName_ + "\"");
     return false;
   }
+  InputTrail* trail = controls_.trail();
+  if (trail) trail->sceneLoading(entry->name, true);
+  const InputTrail::Consequences building(trail);  // what the scene's builders do is the load's own
   changeScene(*entry);
   store_->commit();
   return true;

@@ -1,5 +1,5 @@
 // What enters the world from outside between frames: control changes, presses and drags on
-// the UI, taps on things in the world, focus, console lines, and the frames themselves. A
+// the UI, taps on things in the world, focus, console lines, scene loads, and the frames. A
 // listener installed on the controls (a recording) hears each as it arrives; the engine's own
 // work inside a frame is no outside input, and the listener tells the two apart (World::inFrame).
 #pragma once
@@ -33,6 +33,11 @@ class InputTrail {
   // World::step: at its start, with the frame time it was handed, and after the store committed.
   virtual void frameBegins(float realFrameSeconds) = 0;
   virtual void frameEnded() = 0;
+  // A scene load asked for: carried out `now`, or requested for the next frame's end.
+  virtual void sceneLoading(std::string_view name, bool now) {
+    (void)name;
+    (void)now;
+  }
   // The window laid its UI out on a screen of this many pixels (each frame it draws).
   virtual void screenLaidOut(int width, int height) {
     (void)width;

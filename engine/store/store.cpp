@@ -884,12 +884,21 @@ void Store::setRetryInterval(std::chrono::steady_clock::duration interval) { imp
 
 std::vector<Store::Entry> Store::entries() const {
   std::vector<Entry> out;
-  out.reserve(impl_->values.size());
+  entries(out);
+  return out;
+}
+
+void Store::entries(std::vector<Entry>& out) const {
+  out.resize(impl_->values.size());
+  std::size_t i = 0;
   for (const auto& [key, slot] : impl_->values) {
-    out.push_back(Entry{key, slot.isString, slot.number, slot.text});
+    Entry& e = out[i++];
+    e.key = key;
+    e.isString = slot.isString;
+    e.number = slot.number;
+    e.text = slot.text;
   }
   std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
-  return out;
 }
 
 }  // namespace dm

@@ -70,6 +70,8 @@ class Store {
     std::string text;
   };
   std::vector<Entry> entries() const;
+  // The same into `out`, reusing its room: once it has held as many keys, nothing is allocated.
+  void entries(std::vector<Entry>& out) const;
 
  private:
   struct Impl;

@@ -143,9 +143,11 @@ TEST_F(Replay, PlaysARecordedMissionBackToTheSameHash) {
 
 TEST_F(Replay, PlaysBackWhatTheWindowFeeds) {
   // What a window run hands the world between frames: varying frame times, the settings file's
-  // options and published keys, focus going and coming, control changes from the devices.
+  // options and published keys, focus going and coming, control changes from the devices; and
+  // what a tool does straight to the world (the store, a scene load), as the headless demo does.
   const Recorded run = record(file, options, [](World& w, Console& console) {
-    console.execute("mission 0");
+    w.store().setInt("SelectedLevel", 2);
+    w.loadSceneNow("GamePlay");
     PlayerOptions loaded = w.settings().get();
     loaded.toggleCrouch = false;
     loaded.mouseSensitivity = 2.5f;
