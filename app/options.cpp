@@ -34,8 +34,15 @@ std::optional<Options> parseOptions(int argc, char** argv, std::ostream& out, st
   cli.add_option("--graphics", o.graphics, "OpenGL context tried first: gl33 or gles30 (default: settings.toml)")
       ->check(CLI::IsMember({"gl33", "gles30"}));
   auto* record = cli.add_option("--record", o.record, "write a recording of this run (window or headless) to FILE");
+  // The recording holds its own start, seed, frame times and inputs.
   cli.add_option("--replay", o.replay, "play a recording headless; exit 1 where it parts, 2 if it cannot be played")
-      ->excludes(record);
+      ->excludes(record)
+      ->excludes("--script")
+      ->excludes("--scene")
+      ->excludes(seed)
+      ->excludes("--frame-time")
+      ->excludes("--frames")
+      ->excludes("--screenshot");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {

@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <ostream>
@@ -325,8 +324,7 @@ int endRecording(Recorder& recorder, const Options& options, bool window, int co
     err << "deadmile: " << options.record.string() << ": " << why << "\n";
     return code != 0 ? code : 2;
   }
-  char hash[24];
-  std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(finalHash));
+  const std::string hash = hexDigits(finalHash, 16);
   if (window) out << "hash = " << hash << "\n";
   err << "deadmile: recorded " << recorder.frames() << " frames in " << options.record.string() << " ("
       << recorder.bytesWritten() << " bytes), final hash " << hash << "\n";

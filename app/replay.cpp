@@ -1,6 +1,5 @@
 #include "app/replay.h"
 
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <ostream>
@@ -20,12 +19,6 @@ namespace {
 // A recording larger than this is no recording of ours (an hour of mouse look is a few MB).
 constexpr std::uintmax_t kMaxRecording = 1ull << 30;
 
-std::string hex(std::uint64_t v, int digits) {
-  char buffer[24];
-  std::snprintf(buffer, sizeof buffer, "%0*llx", digits, static_cast<unsigned long long>(v));
-  return buffer;
-}
-
 // Where the replayed console lines print: the recorded run's output is not the replay's.
 class NullBuffer : public std::streambuf {
  protected:
@@ -44,7 +37,7 @@ class ScratchFolder {
       return false;
     }
     for (int attempt = 0; attempt < 8; ++attempt) {
-      path_ = base / ("deadmile-replay-" + hex(entropy(), 8));
+      path_ = base / ("deadmile-replay-" + hexDigits(entropy(), 8));
       if (std::filesystem::create_directory(path_, ec)) return true;
     }
     error = "cannot make a scratch folder in " + base.string();
@@ -141,7 +134,7 @@ void Player::frameEnded() {
     }
   }
   const std::uint32_t now = foldDigest(digest_(world_));
-  if (now != expected_) part(frame_, hex(expected_, 8), hex(now, 8));
+  if (now != expected_) part(frame_, hexDigits(expected_, 8), hexDigits(now, 8));
 }
 
 bool Player::step() {
@@ -311,7 +304,7 @@ int Player::run(std::string& report) {
         going = in_.varint(w) && in_.varint(h) ? true : damaged("a screen size is cut off");
         break;
       }
-      default: going = damaged("record " + hex(static_cast<unsigned>(tag), 2) + " is none of ours"); break;
+      default: going = damaged("record " + hexDigits(static_cast<unsigned>(tag), 2) + " is none of ours"); break;
     }
   }
   world_.controls().setTrail(nullptr);
@@ -358,8 +351,8 @@ int runReplay(const Options& options, std::ostream& out, std::ostream& err) {
   const BuildIdentity here = buildIdentity(options.contentDir);
   if (header.gameVersion != here.gameVersion || header.tablesDigest != here.tablesDigest) {
     err << "replay: " << file << " was recorded by another build (Dead Mile " << header.gameVersion
-        << ", data tables " << hex(header.tablesDigest, 16) << "); this is Dead Mile " << here.gameVersion
-        << " with data tables " << hex(here.tablesDigest, 16)
+        << ", data tables " << hexDigits(header.tablesDigest, 16) << "); this is Dead Mile " << here.gameVersion
+        << " with data tables " << hexDigits(here.tablesDigest, 16)
         << ": record it again with this build, or pass the --content-dir it was recorded with\n";
     return kReplayUnreadable;
   }
@@ -393,7 +386,7 @@ int runReplay(const Options& options, std::ostream& out, std::ostream& err) {
   }
   if (const std::uint64_t startHash = stateHash(world); startHash != header.startHash) {
     err << "replay: " << file << " was recorded by a build that sets \"" << header.startScene
-        << "\" up differently (its start state " << hex(header.startHash, 16) << ", here " << hex(startHash, 16)
+        << "\" up differently (its start state " << hexDigits(header.startHash, 16) << ", here " << hexDigits(startHash, 16)
         << "): record it again with this build\n";
     return kReplayUnreadable;
   }
@@ -416,12 +409,12 @@ int runReplay(const Options& options, std::ostream& out, std::ostream& err) {
   const std::uint64_t finalHash = stateHash(world);
   if (finalHash != in.finalHash()) {
     err << "replay: parts from the recording after its last frame, " << player.frames() << " (recorded "
-        << hex(in.finalHash(), 16) << ", replayed " << hex(finalHash, 16) << ")\n";
+        << hexDigits(in.finalHash(), 16) << ", replayed " << hexDigits(finalHash, 16) << ")\n";
     return kReplayParts;
   }
   out << "replay: " << player.frames() << " frames as recorded (seed " << header.seed << ", from \""
       << header.startScene << "\")\n";
-  out << "hash = " << hex(finalHash, 16) << "\n";
+  out << "hash = " << hexDigits(finalHash, 16) << "\n";
   return kReplayMatches;
 }
 

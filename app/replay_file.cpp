@@ -1,6 +1,7 @@
 #include "app/replay_file.h"
 
 #include <bit>
+#include <cstdio>
 #include <cstring>
 
 namespace dm::app {
@@ -23,6 +24,12 @@ std::uint64_t replayChecksum(const std::uint8_t* data, std::size_t size, std::ui
     h *= 1099511628211ull;
   }
   return h;
+}
+
+std::string hexDigits(std::uint64_t v, int digits) {
+  char buffer[24];
+  std::snprintf(buffer, sizeof buffer, "%0*llx", digits, static_cast<unsigned long long>(v));
+  return buffer;
 }
 
 // --- Writing ------------------------------------------------------------------------------

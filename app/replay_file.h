@@ -85,6 +85,9 @@ struct ReplayHeader {
 
 // FNV-1a, 64 bits: the file's checksum.
 std::uint64_t replayChecksum(const std::uint8_t* data, std::size_t size, std::uint64_t h = 1469598103934665603ull);
+// `v` as `digits` lowercase hex digits, as the "hash = " line and the parting report print it.
+std::string hexDigits(std::uint64_t v, int digits);
+
 // What a frame record keeps of the frame's digest (FrameDigest): 32 bits.
 constexpr std::uint32_t foldDigest(std::uint64_t digest) {
   return static_cast<std::uint32_t>(digest ^ (digest >> 32));

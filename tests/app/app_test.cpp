@@ -63,6 +63,9 @@ TEST(CommandLine, BadCommandLinesFailWithExitCodeTwo) {
       {"--frame-time", "0"},           {"--frame-time", "fast"},   {"--seed", "-3x"},
       {"--script", "/nonexistent/x"}, {"--unknown-flag"},          {"--frames", "-1"},
       {"--content-dir", "/nonexistent/x"}, {"--graphics", "vulkan"},
+      // A recording holds its own start, seed and inputs.
+      {"--replay", "run.rec", "--record", "again.rec"}, {"--replay", "run.rec", "--seed", "3"},
+      {"--replay", "run.rec", "--scene", "GamePlay"},
   };
   for (const auto& c : cases) {
     app::Options o;

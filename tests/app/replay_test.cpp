@@ -90,12 +90,6 @@ std::size_t find(const std::vector<std::uint8_t>& bytes, std::string_view text) 
   return at == bytes.end() ? std::string::npos : static_cast<std::size_t>(at - bytes.begin());
 }
 
-std::string hex16(std::uint64_t v) {
-  char b[24];
-  std::snprintf(b, sizeof b, "%016llx", static_cast<unsigned long long>(v));
-  return b;
-}
-
 // Mission 1 started through its button, walked, fired, looked round, a tap on the game, the
 // cash set by hand: frames 1 (the mission command), 31, 76, 96, then 101.
 constexpr const char* kMissionRun =
@@ -130,13 +124,26 @@ class Replay : public ::testing::Test {
 }  // namespace
 
 TEST_F(Replay, PlaysARecordedMissionBackToTheSameHash) {
+  // A player's folder with progress of its own and an ads table: the replay starts from both
+  // as the run found them, without the folder.
+  {
+    WorldOptions wo;
+    wo.echoLog = false;
+    wo.dataDir = options.dataDir;
+    World earlier(wo);
+    earlier.store().setInt("Cash", 4321);
+    earlier.store().setString("CurrentRifle", "AK47");
+    ASSERT_TRUE(earlier.store().sync());
+  }
+  std::ofstream(options.dataDir / "ads.toml") << "[Vorta.video]\nready = false\n";
   const Recorded run = record(file, options, script(kMissionRun));
-  ASSERT_NE(run.output.find("hash = " + hex16(run.finalHash)), std::string::npos) << run.output;
+  std::filesystem::remove_all(options.dataDir);
+  ASSERT_NE(run.output.find("hash = " + app::hexDigits(run.finalHash, 16)), std::string::npos) << run.output;
 
   const Replayed r = replay(file);
   EXPECT_EQ(r.code, app::kReplayMatches) << r.err;
   EXPECT_NE(r.out.find("replay: 101 frames as recorded (seed 7"), std::string::npos) << r.out;
-  EXPECT_TRUE(r.out.ends_with("hash = " + hex16(run.finalHash) + "\n")) << r.out;
+  EXPECT_TRUE(r.out.ends_with("hash = " + app::hexDigits(run.finalHash, 16) + "\n")) << r.out;
   // Quiet frames cost their tag and digest: the whole run is a few bytes a frame.
   EXPECT_LT(std::filesystem::file_size(file), 101u * 6 + 400);
 }
@@ -170,7 +177,7 @@ TEST_F(Replay, PlaysBackWhatTheWindowFeeds) {
   });
   const Replayed r = replay(file);
   EXPECT_EQ(r.code, app::kReplayMatches) << r.err;
-  EXPECT_TRUE(r.out.ends_with("hash = " + hex16(run.finalHash) + "\n")) << r.out;
+  EXPECT_TRUE(r.out.ends_with("hash = " + app::hexDigits(run.finalHash, 16) + "\n")) << r.out;
 }
 
 TEST_F(Replay, AnEditedInputSaysWhereTheRunParts) {
