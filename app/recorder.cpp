@@ -133,8 +133,10 @@ bool Recorder::finish(std::uint64_t& finalHash, std::string& error) {
   return true;
 }
 
+bool Recorder::withinInput() const { return recordedLines_ > 0 || insideConsequence(); }
+
 bool Recorder::fromOutside() {
-  if (!listening_ || world_.inFrame() || insideConsequence() || recordedLines_ > 0) return false;
+  if (!listening_ || world_.inFrame() || withinInput()) return false;
   // The window may have changed the options just before (the settings file, a key), a tool the
   // store: they go first, so the input meets them in the replay as it did here.
   noteSettings(true);
@@ -232,8 +234,8 @@ void Recorder::noteSettings(bool write) {
   const bool changed = s.revision() != lastRevision_;
   const bool keysChanged = s.keysRevision() != lastKeysRevision_;
   if (!changed && !keysChanged && s.get() == lastOptions_ && s.listening() == lastListening_) return;
-  // Only outside changes are written; a recorded line's own are its consequence.
-  if (write && recordedLines_ == 0) {
+  // Only outside changes are written; what a recorded input did is its own.
+  if (write && !withinInput()) {
     out_.tag(Tag::Settings);
     out_.settings(settingsNow(changed, keysChanged));
   }
@@ -247,7 +249,8 @@ void Recorder::frameBegins(float realFrameSeconds) {
   if (!listening_) return;
   noteSettings(true);
   noteStore(true);
-  frameInLine_ = recordedLines_ > 0;
+  // A frame a recorded input steps itself (a console line's `mission 0`) comes again with it.
+  frameInLine_ = withinInput();
   if (frameInLine_) return;
   if (frameTimeKnown_ && std::bit_cast<std::uint32_t>(realFrameSeconds) == std::bit_cast<std::uint32_t>(frameTime_)) {
     out_.tag(Tag::Frame);
@@ -273,7 +276,7 @@ void Recorder::frameEnded() {
 void Recorder::noteStore(bool write) {
   std::vector<Store::Entry>& now = storeNow_;
   world_.store().entries(now);
-  if (write && recordedLines_ == 0) {
+  if (write && !withinInput()) {
     // Both lists run in key order: one walk finds what is new or changed. The store forgets no
     // key, so nothing can have gone.
     auto seen = storeSeen_.begin();

@@ -6,7 +6,6 @@
 #include <random>
 #include <streambuf>
 
-#include "app/headless.h"
 #include "content/content.h"
 #include "engine/console/console.h"
 #include "engine/core/world.h"
@@ -92,7 +91,7 @@ class Player final : public InputTrail {
   std::vector<std::string> controls_;
   float frameTime_ = 0.0f;
   bool frameTimeKnown_ = false;
-  bool lineRunning_ = false;
+  bool inputRunning_ = false;  // an input is being fed: the frames it steps are the recording's next
   std::uint32_t expected_ = 0;
   int frame_ = 0;
   int code_ = kReplayMatches;
@@ -117,15 +116,15 @@ bool Player::damaged(const std::string& what) {
 void Player::frameEnded() {
   ++frame_;
   if (code_ != kReplayMatches) return;
-  if (lineRunning_) {
-    // A replayed console line steps frames of its own: the recording has them next.
+  if (inputRunning_) {
+    // A replayed input (a console line) steps frames of its own: the recording has them next.
     Tag tag{};
     if (!in_.tag(tag)) {
-      damaged("a console line's frames run past the end");
+      damaged("an input's frames run past the end");
       return;
     }
     if (tag != Tag::LineFrame) {
-      part(frame_, "no further frame for the console line", "one");
+      part(frame_, "no further frame for the input before it", "one");
       return;
     }
     if (!in_.u32(expected_)) {
@@ -220,6 +219,7 @@ int Player::run(std::string& report) {
   while (going && !in_.atEnd()) {
     Tag tag{};
     if (!in_.tag(tag)) break;
+    inputRunning_ = tag != Tag::Frame && tag != Tag::FrameTime && tag != Tag::LineFrame;
     switch (tag) {
       case Tag::FrameTime:
       case Tag::Frame:
@@ -235,7 +235,7 @@ int Player::run(std::string& report) {
         else going = step();
         break;
       case Tag::LineFrame:
-        part(frame_ + 1, "a further frame of the console line", "none");
+        part(frame_ + 1, "a further frame of the input before it", "none");
         going = false;
         break;
       case Tag::ControlName: {
@@ -264,9 +264,7 @@ int Player::run(std::string& report) {
           going = damaged("a console line is cut off");
           break;
         }
-        lineRunning_ = true;
         console_.execute(line);  // a line that failed in the recorded run fails here alike
-        lineRunning_ = false;
         going = code_ == kReplayMatches;
         break;
       }
@@ -306,6 +304,8 @@ int Player::run(std::string& report) {
       }
       default: going = damaged("record " + hexDigits(static_cast<unsigned>(tag), 2) + " is none of ours"); break;
     }
+    inputRunning_ = false;
+    going = going && code_ == kReplayMatches;
   }
   world_.controls().setTrail(nullptr);
   report = report_;
@@ -378,9 +378,7 @@ int runReplay(const Options& options, std::ostream& out, std::ostream& err) {
     else world.store().setInt(v.key, v.number);
   }
   content::registerContent(world, options.contentDir);
-  Options start;
-  start.scene = header.startScene;
-  if (!enterStartScene(world, start, err)) {
+  if (!world.scenes().find(header.startScene) || !world.loadSceneNow(header.startScene)) {
     err << "replay: " << file << " starts in the scene \"" << header.startScene << "\", which this build lacks\n";
     return kReplayUnreadable;
   }

@@ -72,6 +72,8 @@ class Recorder final : public InputTrail {
   // Whether an input arriving now came from outside: not the world's own frame, not what an
   // input or a recorded console line sets off.
   bool fromOutside();
+  // Inside a recorded console line, or inside what an outside input set off.
+  bool withinInput() const;
   void object(Tag tag, const SceneObject& object);
   // Writes what changed in the player's options since the last look (when `write`), and
   // takes them as the new baseline.

@@ -32,7 +32,7 @@ inline constexpr std::uint16_t kReplayFormat = 1;
 enum class Tag : std::uint8_t {
   Frame = 0x01,          // the previous frame's time again; u32 digest
   FrameTime = 0x02,      // f32 frame time; u32 digest
-  LineFrame = 0x03,      // stepped by the console line before it, at the console's frame time; u32 digest
+  LineFrame = 0x03,      // stepped by the input before it (a console line), at its own frame time; u32 digest
   ControlName = 0x10,    // string: the next control number's name
   Hold = 0x11,           // varint control
   Release = 0x12,        // varint control

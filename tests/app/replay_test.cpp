@@ -286,3 +286,30 @@ TEST_F(Replay, AFileThatCannotBeWrittenIsSaidAtTheStart) {
   EXPECT_NE(why.find("cannot write the recording"), std::string::npos) << why;
   EXPECT_EQ(world.controls().trail(), nullptr);
 }
+
+TEST_F(Replay, AnEditAnywhereSealedAgainEndsInAnAnswerNotACrash) {
+  // Edits that keep the checksum right reach every reader of the format: each must end in a
+  // match, a parting or a clear refusal.
+  record(file, options, script("mission 0\ntap ObjectiveDGStart\naxis Vertical 1\nhold Fire1\nframes 8\n"));
+  const std::vector<std::uint8_t> good = readBytes(file);
+  std::uint64_t state = 0x9e3779b97f4a7c15ull;
+  auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  for (int i = 0; i < 40; ++i) {
+    std::vector<std::uint8_t> bytes = good;
+    const std::size_t at = 10 + next() % (bytes.size() - 10 - app::kReplayEndSize);
+    bytes[at] = static_cast<std::uint8_t>(next());
+    writeResealed(file, bytes);
+    const Replayed r = replay(file);
+    ASSERT_TRUE(r.code == app::kReplayMatches || r.code == app::kReplayParts || r.code == app::kReplayUnreadable)
+        << "byte " << at;
+    if (r.code != app::kReplayMatches) {
+      EXPECT_TRUE(r.err.starts_with("replay: ")) << "byte " << at << ": " << r.err;
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "byte " << at << ": " << r.err;  // said once
+    }
+  }
+}
