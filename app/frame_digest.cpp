@@ -1,5 +1,7 @@
 #include "app/frame_digest.h"
 
+#include <bit>
+#include <cmath>
 #include <cstring>
 #include <string_view>
 
@@ -32,11 +34,14 @@ struct Fold {
     std::memcpy(&tail, s.data() + i, s.size() - i);
     word(k, tail ^ (static_cast<std::uint64_t>(s.size()) << 56));
   }
-  // At the state hash's precision (a ten-thousandth), so both forgive the same last bits.
-  void real(int k, float v) {
-    const double d = static_cast<double>(v) * 1e4;
-    word(k, static_cast<std::uint64_t>(static_cast<std::int64_t>(d + (d < 0.0 ? -0.5 : 0.5))));
+  // At the state hash's precision (a ten-thousandth), so both forgive the same last bits. Past
+  // 200 km, or not a number, the float's own bits stand in.
+  static std::uint32_t quantum(float v) {
+    const float scaled = v * 1e4f;
+    if (!(scaled > -2e9f && scaled < 2e9f)) return std::bit_cast<std::uint32_t>(v);
+    return static_cast<std::uint32_t>(static_cast<std::int32_t>(scaled + std::copysign(0.5f, scaled)));
   }
+  void reals(int k, float a, float b) { word(k, quantum(a) | (static_cast<std::uint64_t>(quantum(b)) << 32)); }
   std::uint64_t done() {
     for (int k = 1; k < 4; ++k) word(0, lane[k]);
     return lane[0];
@@ -51,8 +56,7 @@ std::uint64_t FrameDigest::operator()(World& world) {
   f.text(0, world.sceneName());
   f.word(1, clock.frameCount);
   f.word(2, clock.physicsStepCount);
-  f.real(3, static_cast<float>(clock.gameTime));
-  f.real(1, world.timeScale());
+  f.reals(3, static_cast<float>(clock.gameTime), world.timeScale());
   f.word(2, world.random().fingerprint());
   world.forEachObject([&](SceneObject& o) {
     f.text(0, o.name());
@@ -60,16 +64,11 @@ std::uint64_t FrameDigest::operator()(World& world) {
     const glm::vec3& p = o.localPosition();
     const glm::quat& q = o.localRotation();
     const glm::vec3& s = o.localScale();
-    f.real(1, p.x);
-    f.real(2, p.y);
-    f.real(3, p.z);
-    f.real(1, q.w);
-    f.real(2, q.x);
-    f.real(3, q.y);
-    f.real(1, q.z);
-    f.real(2, s.x);
-    f.real(3, s.y);
-    f.real(0, s.z);
+    f.reals(1, p.x, p.y);
+    f.reals(2, p.z, q.w);
+    f.reals(3, q.x, q.y);
+    f.reals(1, q.z, s.x);
+    f.reals(2, s.y, s.z);
   });
   texts_.clear();
   world.findComponents<Text>(texts_, true);
