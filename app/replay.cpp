@@ -75,6 +75,7 @@ class Player final : public InputTrail {
   void frameEnded() override;
 
  private:
+  bool feed(Tag tag);
   bool step();
   bool control(Tag tag);
   bool object(Tag tag);
@@ -213,99 +214,87 @@ bool Player::settings() {
   return true;
 }
 
+// One record: false when the replay cannot go on (a parting, a damaged record).
+bool Player::feed(Tag tag) {
+  switch (tag) {
+    case Tag::FrameTime:
+      if (!in_.f32(frameTime_)) return damaged("a frame time is cut off");
+      frameTimeKnown_ = true;
+      [[fallthrough]];
+    case Tag::Frame:
+      if (!frameTimeKnown_) return damaged("a frame before any frame time");
+      if (!in_.u32(expected_)) return damaged("a frame's digest is cut off");
+      return step();
+    case Tag::LineFrame: part(frame_ + 1, "a further frame of the input before it", "none"); return false;
+    case Tag::ControlName: {
+      std::string name;
+      if (!in_.text(name)) return damaged("a control's name is cut off");
+      controls_.push_back(std::move(name));
+      return true;
+    }
+    case Tag::Hold:
+    case Tag::Release:
+    case Tag::Press:
+    case Tag::Axis: return control(tag);
+    case Tag::TapScreen: {
+      glm::vec2 p;
+      if (!in_.f32(p.x) || !in_.f32(p.y)) return damaged("a tap is cut off");
+      world_.controls().tapAt(p);
+      return true;
+    }
+    case Tag::PressButton:
+    case Tag::DragSlider:
+    case Tag::TapObject: return object(tag);
+    case Tag::FocusLost: world_.focusLost(); return true;
+    case Tag::FocusGained: world_.focusGained(); return true;
+    case Tag::Settings: return settings();
+    case Tag::ConsoleLine: {
+      std::string line;
+      if (!in_.text(line)) return damaged("a console line is cut off");
+      console_.execute(line);  // a line that failed in the recorded run fails here alike
+      return true;
+    }
+    case Tag::StoreInt:
+    case Tag::StoreText: {
+      std::string key, text;
+      std::uint32_t number = 0;
+      if (!in_.text(key) || (tag == Tag::StoreText ? !in_.text(text) : !in_.u32(number)))
+        return damaged("a store value is cut off");
+      if (tag == Tag::StoreText) world_.store().setString(key, text);
+      else world_.store().setInt(key, static_cast<std::int32_t>(number));
+      return true;
+    }
+    case Tag::LoadScene: {
+      std::string scene;
+      std::uint8_t now = 0;
+      if (!in_.text(scene) || !in_.u8(now) || now > 1) return damaged("a scene load is cut off");
+      if (!world_.scenes().find(scene)) {
+        part(frame_ + 1, "a load of the scene \"" + scene + "\"", "no such scene");
+        return false;
+      }
+      if (now) world_.loadSceneNow(scene);
+      else world_.loadScene(scene);
+      return true;
+    }
+    case Tag::Screen: {
+      std::uint64_t width = 0, height = 0;
+      if (!in_.varint(width) || !in_.varint(height)) return damaged("a screen size is cut off");
+      return true;
+    }
+    case Tag::End: break;
+  }
+  return damaged("record " + hexDigits(static_cast<unsigned>(tag), 2) + " is none of ours");
+}
+
 int Player::run(std::string& report) {
   world_.controls().setTrail(this);
-  bool going = true;
-  while (going && !in_.atEnd()) {
-    Tag tag{};
-    if (!in_.tag(tag)) break;
+  Tag tag{};
+  while (!in_.atEnd() && in_.tag(tag)) {
+    // The frames an input steps itself (a console line's) are checked as they come.
     inputRunning_ = tag != Tag::Frame && tag != Tag::FrameTime && tag != Tag::LineFrame;
-    switch (tag) {
-      case Tag::FrameTime:
-      case Tag::Frame:
-        if (tag == Tag::FrameTime) {
-          if (!in_.f32(frameTime_)) {
-            going = damaged("a frame time is cut off");
-            break;
-          }
-          frameTimeKnown_ = true;
-        }
-        if (!frameTimeKnown_) going = damaged("a frame before any frame time");
-        else if (!in_.u32(expected_)) going = damaged("a frame's digest is cut off");
-        else going = step();
-        break;
-      case Tag::LineFrame:
-        part(frame_ + 1, "a further frame of the input before it", "none");
-        going = false;
-        break;
-      case Tag::ControlName: {
-        std::string name;
-        going = in_.text(name) ? (controls_.push_back(std::move(name)), true) : damaged("a control's name is cut off");
-        break;
-      }
-      case Tag::Hold:
-      case Tag::Release:
-      case Tag::Press:
-      case Tag::Axis: going = control(tag); break;
-      case Tag::TapScreen: {
-        glm::vec2 p;
-        going = in_.f32(p.x) && in_.f32(p.y) ? (world_.controls().tapAt(p), true) : damaged("a tap is cut off");
-        break;
-      }
-      case Tag::PressButton:
-      case Tag::DragSlider:
-      case Tag::TapObject: going = object(tag); break;
-      case Tag::FocusLost: world_.focusLost(); break;
-      case Tag::FocusGained: world_.focusGained(); break;
-      case Tag::Settings: going = settings(); break;
-      case Tag::ConsoleLine: {
-        std::string line;
-        if (!in_.text(line)) {
-          going = damaged("a console line is cut off");
-          break;
-        }
-        console_.execute(line);  // a line that failed in the recorded run fails here alike
-        going = code_ == kReplayMatches;
-        break;
-      }
-      case Tag::StoreInt:
-      case Tag::StoreText: {
-        std::string key, text;
-        std::uint32_t number = 0;
-        if (!in_.text(key) || (tag == Tag::StoreText ? !in_.text(text) : !in_.u32(number))) {
-          going = damaged("a store value is cut off");
-          break;
-        }
-        if (tag == Tag::StoreText) world_.store().setString(key, text);
-        else world_.store().setInt(key, static_cast<std::int32_t>(number));
-        break;
-      }
-      case Tag::LoadScene: {
-        std::string scene;
-        std::uint8_t now = 0;
-        if (!in_.text(scene) || !in_.u8(now) || now > 1) {
-          going = damaged("a scene load is cut off");
-          break;
-        }
-        if (!world_.scenes().find(scene)) {
-          part(frame_ + 1, "a load of the scene \"" + scene + "\"", "no such scene");
-          going = false;
-        } else if (now) {
-          world_.loadSceneNow(scene);
-        } else {
-          world_.loadScene(scene);
-        }
-        break;
-      }
-      case Tag::Screen: {
-        std::uint64_t w = 0, h = 0;
-        going = in_.varint(w) && in_.varint(h) ? true : damaged("a screen size is cut off");
-        break;
-      }
-      default: going = damaged("record " + hexDigits(static_cast<unsigned>(tag), 2) + " is none of ours"); break;
-    }
+    const bool going = feed(tag);
     inputRunning_ = false;
-    going = going && code_ == kReplayMatches;
+    if (!going || code_ != kReplayMatches) break;
   }
   world_.controls().setTrail(nullptr);
   report = report_;
