@@ -27,6 +27,8 @@
 namespace dm::app {
 
 inline constexpr char kReplayMagic[8] = {'D', 'M', 'R', 'E', 'P', 'L', 'A', 'Y'};
+// One more whenever the records or the frame digest (FrameDigest) change: an older file is then
+// refused by its format rather than parting at its first frame.
 inline constexpr std::uint16_t kReplayFormat = 1;
 
 enum class Tag : std::uint8_t {
