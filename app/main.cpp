@@ -13,30 +13,6 @@
 #include "engine/core/world.h"
 #include "engine/desktop/desktop.h"
 
-namespace {
-
-int play(dm::World& world, dm::Console& console, const dm::app::Options& options, bool headless) {
-  if (headless) return dm::app::runHeadless(world, console, options, std::cout, std::cerr);
-
-  // A script in window mode runs first, before the window opens: it sets a scene up for a look
-  // or a screenshot (tap the start button, walk somewhere).
-  if (!options.script.empty()) {
-    if (int scriptCode = dm::app::runHeadless(world, console, options, std::cout, std::cerr); scriptCode != 0)
-      return scriptCode;
-  }
-
-  dm::desktop::WindowOptions window;
-  window.dataDir = options.dataDir;
-  window.screenshotFile = options.screenshot;
-  window.screenshotFrames = options.screenshot.empty() ? 0 : (options.frames > 0 ? options.frames : 60);
-  window.width = options.width;
-  window.height = options.height;
-  window.graphics = dm::desktop::parseGraphics(options.graphics);
-  return dm::desktop::run(world, console, window);
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   int code = 0;
   auto options = dm::app::parseOptions(argc, argv, std::cout, std::cerr, code);
@@ -81,8 +57,28 @@ int main(int argc, char** argv) {
     std::cerr << "deadmile: " << why << "\n";
     return 2;
   }
+  // Every way out of the run closes the recording.
+  auto ended = [&](int runCode) {
+    return recorder ? dm::app::endRecording(*recorder, *options, !headless, runCode, std::cout, std::cerr) : runCode;
+  };
   dm::Console console(world, std::cout, options->frameTime);
   dm::content::registerConsoleCommands(console);
-  code = play(world, console, *options, headless);
-  return recorder ? dm::app::endRecording(*recorder, *options, !headless, code, std::cout, std::cerr) : code;
+  if (headless) return ended(dm::app::runHeadless(world, console, *options, std::cout, std::cerr));
+
+  // A script in window mode runs first, before the window opens: it sets a scene up for a look
+  // or a screenshot (tap the start button, walk somewhere).
+  if (!options->script.empty()) {
+    dm::app::Options scriptOnly = *options;
+    if (int scriptCode = dm::app::runHeadless(world, console, scriptOnly, std::cout, std::cerr); scriptCode != 0)
+      return ended(scriptCode);
+  }
+
+  dm::desktop::WindowOptions window;
+  window.dataDir = options->dataDir;
+  window.screenshotFile = options->screenshot;
+  window.screenshotFrames = options->screenshot.empty() ? 0 : (options->frames > 0 ? options->frames : 60);
+  window.width = options->width;
+  window.height = options->height;
+  window.graphics = dm::desktop::parseGraphics(options->graphics);
+  return ended(dm::desktop::run(world, console, window));
 }
