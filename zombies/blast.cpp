@@ -1,5 +1,6 @@
 #include "zombies/blast.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/scene_object.h"
@@ -16,9 +17,23 @@ namespace dm {
 namespace {
 
 // Every blast's query lands here; nothing a blast sets off starts another one synchronously
-// (a barrel caught in it ignites and bursts later), so one buffer serves them all.
+// (a barrel caught in it ignites and bursts later), so these buffers serve them all.
 std::vector<Collider*>& scratch() {
   static std::vector<Collider*> colliders;
+  return colliders;
+}
+
+// The colliders on objects that carry a Head, sorted by address. A blast over a crowd finds
+// every limb of it and a good part of the street; asking each of those objects what it carries
+// costs more than the rest of the blast, while the scene holds one head zone per zombie.
+const std::vector<Collider*>& headColliders(World& world) {
+  static std::vector<Head*> heads;
+  static std::vector<Collider*> colliders;
+  heads.clear();
+  colliders.clear();
+  world.findComponents(heads, true);
+  for (const Head* head : heads) head->object().getAll(colliders);
+  std::sort(colliders.begin(), colliders.end());
   return colliders;
 }
 
@@ -35,11 +50,14 @@ void bookBlastKill(World& world, SceneObject& zombie, const AiAgent& agent, Blas
 int blastHeads(World& world, const glm::vec3& centre, float radius, int damage, BlastKind kind) {
   std::vector<Collider*>& found = scratch();
   world.subsystem<PhysicsWorld>().overlapSphere(centre, radius, kAllLayers, found);
+  const std::vector<Collider*>& heads = headColliders(world);
+  const KillBook::HudBatch batch(world.subsystem<KillBook>());
   int reached = 0;
   for (Collider* collider : found) {
+    if (!std::binary_search(heads.begin(), heads.end(), collider)) continue;
     SceneObject& part = collider->object();
     HitEffect* zone = part.get<HitEffect>();
-    if (!zone || !part.get<Head>()) continue;
+    if (!zone) continue;
     SceneObject& zombie = part.root();
     zone->Parent = &zombie;
     zone->GotHit();  // before the damage: the report sees the zombie as it was

@@ -40,12 +40,13 @@ void HitEffect::GotHit() {
   SceneObject& zombie = zombieRoot();
   // The first report on the corpse takes it away and books it; later ones (the rest of a
   // shotgun's pellets) only show their points.
-  if (!world().subsystem<KillBook>().firstReportOnCorpse(zombie)) return;
+  KillBook& book = world().subsystem<KillBook>();
+  if (!book.firstReportOnCorpse(zombie)) return;
   if (head) {
     world().spawn("headeffect", glm::vec3(0.0f), kNoRotation);
     if (AudioSource* s = audio_.get(); s && headshot.valid()) s->playOneShot(headshot);
   }
-  world().remove(zombie, kBodyRemovalDelay);
+  world().remove(zombie, book.corpseRemovalDelay(kBodyRemovalDelay));
   if (ZombieScript* script = zombie.get<ZombieScript>()) script->DestroyHead();
 }
 

@@ -1,5 +1,6 @@
 #include "zombies/kill_book.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/component.h"
@@ -36,6 +37,13 @@ bool KillBook::firstReportOnCorpse(SceneObject& zombie) {
   return true;
 }
 
+float KillBook::corpseRemovalDelay(float delay) {
+  const double now = world_.clock().gameTime;
+  const double due = std::max(now + delay, lastCorpseDue_ + kCorpseSpacing);
+  lastCorpseDue_ = due;
+  return static_cast<float>(due - now);
+}
+
 bool KillBook::book(SceneObject& zombie, KillCause cause) {
   Entry& e = entry(zombie);
   if (e.booked) return false;
@@ -55,8 +63,20 @@ bool KillBook::book(SceneObject& zombie, KillCause cause) {
       break;
   }
   // The HUD's cash follows at once, not at the next zombie to leave play.
-  if (Spawner* spawner = world_.findComponent<Spawner>()) spawner->UpdateCounterZombie();
+  if (batching_ > 0)
+    hudBehind_ = true;
+  else
+    showOnHud();
   return true;
+}
+
+void KillBook::showOnHud() {
+  hudBehind_ = false;
+  if (Spawner* spawner = world_.findComponent<Spawner>()) spawner->UpdateCounterZombie();
+}
+
+KillBook::HudBatch::~HudBatch() {
+  if (--book_.batching_ == 0 && book_.hudBehind_) book_.showOnHud();
 }
 
 void KillBook::countForGunInHand() {

@@ -21,6 +21,7 @@ enum class KillCause {
 };
 
 inline constexpr int kCashPerKill = 100;
+inline constexpr double kCorpseSpacing = 1.0 / 60.0;  // game seconds between two corpses' removals
 
 class KillBook : public Subsystem {
  public:
@@ -32,8 +33,29 @@ class KillBook : public Subsystem {
   bool booked(const SceneObject& zombie) const;
   // True for the first report that finds this zombie dead (its body is then taken away once).
   bool firstReportOnCorpse(SceneObject& zombie);
+  // Game seconds from now until a corpse reported now is taken away: `delay`, unless bodies
+  // are already due then, when it waits its turn (kCorpseSpacing after the last). A blast that
+  // reports a dozen corpses at once would otherwise clear them all, limbs, gore and physics, in
+  // one frame; one after another, a frame apart, nobody sees the difference.
+  float corpseRemovalDelay(float delay);
 
-  void sceneUnloading() override { entries_.clear(); }
+  // While one is held, kills booked wait to show on the HUD until it is let go: a blast books
+  // its dozen at once and redraws the counters once.
+  class HudBatch {
+   public:
+    explicit HudBatch(KillBook& book) : book_(book) { ++book_.batching_; }
+    ~HudBatch();
+    HudBatch(const HudBatch&) = delete;
+    HudBatch& operator=(const HudBatch&) = delete;
+
+   private:
+    KillBook& book_;
+  };
+
+  void sceneUnloading() override {
+    entries_.clear();
+    lastCorpseDue_ = -1.0;
+  }
 
  private:
   struct Entry {
@@ -44,9 +66,13 @@ class KillBook : public Subsystem {
   Entry& entry(const SceneObject& zombie);
   const Entry* find(const SceneObject& zombie) const;
   void countForGunInHand();
+  void showOnHud();
 
   World& world_;
   std::vector<Entry> entries_;  // in the order zombies were first booked or reported
+  double lastCorpseDue_ = -1.0;  // game time the latest corpse is to go
+  int batching_ = 0;
+  bool hudBehind_ = false;  // a kill was booked under a batch
 };
 
 // The scene's kill book.

@@ -106,6 +106,10 @@ void MetalBarrel::Crushing() {
   for (Collider* shape : shapes) shape->setEnabled(false);
   if (RigidBody* body = self.get<RigidBody>()) body->setKinematic(true);
 
+  // All shown first, then all thrown: each push brings the physics up to date with what moved,
+  // once for the lot rather than once a piece.
+  for (const ObjectRef& ref : Chunks)
+    if (SceneObject* chunk = ref.get()) chunk->setActive(true);
   for (const ObjectRef& ref : Chunks)
     if (SceneObject* chunk = ref.get()) throwChunk(*chunk);
   // The burst's flash: its light comes on with the bang and dies away in the physics steps.
@@ -122,7 +126,6 @@ void MetalBarrel::Crushing() {
 }
 
 void MetalBarrel::throwChunk(SceneObject& chunk) {
-  chunk.setActive(true);
   RigidBody* body = chunk.get<RigidBody>();
   if (!body) {
     world().errorOnce("MetalBarrel.chunk." + chunk.name(),

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/scene_object.h"
+#include "engine/core/subsystem.h"
 #include "engine/core/world.h"
 #include "engine/media/camera.h"
 #include "engine/media/ui.h"
@@ -19,10 +21,31 @@ SceneObject* canvasObject(World& w) {
   return c ? &c->object() : nullptr;
 }
 
+// The camera's world-to-eye matrix, worked out again only when the eye or something above it
+// has moved: a blast among a crowd puts a hundred popups up at once, each placed every frame.
+// One per world: transform stamps only grow within it, so a stamp seen before is the same pose.
+struct EyeMatrix : Subsystem {
+  explicit EyeMatrix(World&) {}
+  const SceneObject* eye = nullptr;
+  std::uint64_t stamp = 0;
+  glm::mat4 matrix{1.0f};
+};
+
+const glm::mat4& eyeFromWorld(World& world, const SceneObject& eye) {
+  EyeMatrix& cache = world.subsystem<EyeMatrix>();
+  std::uint64_t stamp = 0;
+  for (const SceneObject* o = &eye; o; o = o->parent()) stamp = std::max(stamp, o->transformStamp());
+  if (cache.eye != &eye || stamp != cache.stamp || stamp == 0) {
+    cache.eye = &eye;
+    cache.stamp = stamp;
+    cache.matrix = eye.worldToLocal();
+  }
+  return cache.matrix;
+}
+
 // Where `point` shows on the canvas (reference pixels, y down), or false behind the camera.
-bool onCanvas(const Camera& camera, const glm::vec2& reference, const glm::vec3& point, glm::vec2& out) {
-  const SceneObject& eye = camera.object();
-  const glm::vec3 local = eye.inverseTransformPoint(point);  // forward is -Z
+bool onCanvas(World& world, const Camera& camera, const glm::vec2& reference, const glm::vec3& point, glm::vec2& out) {
+  const glm::vec3 local = glm::vec3(eyeFromWorld(world, camera.object()) * glm::vec4(point, 1.0f));  // forward is -Z
   if (local.z > -camera.nearClip) return false;
   const float f = 1.0f / std::tan(glm::radians(camera.fieldOfView) * 0.5f);
   const float aspect = reference.x / reference.y;
@@ -69,7 +92,7 @@ void PointsPopup::place() {
   const Canvas* canvas = world().findComponent<Canvas>();
   if (!r || !t || !camera || !canvas) return;
   glm::vec2 at;
-  const bool seen = onCanvas(*camera, canvas->referenceSize, object().position(), at);
+  const bool seen = onCanvas(world(), *camera, canvas->referenceSize, object().position(), at);
   r->offset = seen ? at : glm::vec2(-1000.0f);
   t->color.a = color.a * std::clamp(1.0f - age_ / std::max(lifetime, 1e-3f), 0.0f, 1.0f);
 }

@@ -23,4 +23,14 @@ void keepZombiesApart(PhysicsWorld& physics) {
   for (int l = 0; l < 32; ++l) physics.setLayersCollide(zombie, l, (meets & layerBit(l)) != 0);
 }
 
+int debrisLayer() {
+  static const int layer = layerNamed("BarrelDebris");
+  return layer;
+}
+
+void keepDebrisApart(PhysicsWorld& physics) {
+  const int debris = debrisLayer();
+  if (physics.layersCollide(debris, debris)) physics.setLayersCollide(debris, debris, false);
+}
+
 }  // namespace dm

@@ -14,4 +14,10 @@ int zombieTriggerLayer();
 // Sets the collision matrix for the two layers; cheap when it is already set.
 void keepZombiesApart(PhysicsWorld& physics);
 
+// A burst barrel's pieces ("BarrelDebris"): they strike the street, the player and other
+// barrels (which they set alight), never each other. Thin shards lying on shards jitter and
+// keep a whole heap of them awake; on the road alone they settle and sleep.
+int debrisLayer();
+void keepDebrisApart(PhysicsWorld& physics);
+
 }  // namespace dm

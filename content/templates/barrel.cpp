@@ -15,7 +15,9 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 #include "player/aim_at_barrel.h"
+#include "engine/physics/physics_world.h"
 #include "zombies/metal_barrel.h"
+#include "zombies/zombie_layers.h"
 
 namespace dm::content::templates {
 
@@ -39,6 +41,10 @@ constexpr ChunkFlight kFlights[] = {{0.0f, 20.0f}, {90.0f, 20.0f}, {180.0f, 20.0
 constexpr glm::vec3 kChunkSize{0.28f, 0.3f, 0.04f};
 constexpr float kChunkMass = 1.5f;
 constexpr float kChunkPush = 450.0f;    // the burst's push on each piece: 6 m/s off a 1.5 kg piece
+// Torn steel bites into the road: it skids a metre or two, not ten, and once it lies still it
+// sleeps soon, so a street strewn with a chain's debris costs the physics nothing.
+constexpr float kChunkFriction = 4.0f;
+constexpr float kChunkRest = 0.2f;      // seconds
 
 // Fire while it burns, and the burst's light.
 constexpr float kFireRate = 40.0f;
@@ -49,6 +55,7 @@ constexpr float kBurstLightRange = 16.0f;
 SceneObject& buildChunk(World& w, SceneObject& barrel, int i, const ChunkFlight& flight) {
   SceneObject& chunk = w.create("BarrelChunk" + std::to_string(i), &barrel);
   chunk.setTag("BarrelChunk");
+  chunk.setLayer(debrisLayer());
   // Its back (+Z of its own axes) points out from the drum and a little up.
   const glm::quat facing = math::fromEuler({flight.lift, flight.yaw, 0.0f});
   chunk.setLocalRotation(facing);
@@ -57,7 +64,10 @@ SceneObject& buildChunk(World& w, SceneObject& barrel, int i, const ChunkFlight&
   look.size = kChunkSize;
   look.material = props::material(kRed);
   chunk.add<BoxCollider>().size = kChunkSize;
-  chunk.add<RigidBody>().mass = kChunkMass;
+  auto& body = chunk.add<RigidBody>();
+  body.mass = kChunkMass;
+  body.friction = kChunkFriction;
+  body.restBeforeSleep = kChunkRest;
   chunk.setActive(false);
   return chunk;
 }
@@ -100,6 +110,7 @@ SceneObject& buildBurstLight(World& w, SceneObject& barrel) {
 
 SceneObject& buildBarrel(World& w) {
   const float d = kSize.x, h = kSize.y;
+  keepDebrisApart(w.subsystem<PhysicsWorld>());
   SceneObject& barrel = w.create(kBarrel);
   barrel.setTag("Barrel");  // what bullet rays strike
   // The aim assistance turns toward the barrel's first child: the middle of the drum.

@@ -84,12 +84,65 @@ struct SphereCallback : btCollisionWorld::ContactResultCallback {
   std::vector<Collider*>& out;
 };
 
+// What the broadphase finds in a sphere query's box, filtered as SphereCallback filters.
+struct SphereCandidates : btBroadphaseAabbCallback {
+  SphereCandidates(LayerMask m, bool t, std::vector<const btCollisionObject*>& o) : mask(m), triggers(t), out(o) {
+    out.clear();
+  }
+  bool process(const btBroadphaseProxy* p) override {
+    if ((static_cast<LayerMask>(p->m_collisionFilterGroup) & mask) == 0) return true;
+    const auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+    if (triggers || !isTriggerObject(o)) out.push_back(o);
+    return true;
+  }
+  LayerMask mask;
+  bool triggers;
+  std::vector<const btCollisionObject*>& out;
+};
+
+// Whether a sphere reaches a convex primitive at `pose`: 1 it does, 0 it does not, -1 the
+// shape is of another kind (ask Bullet). Touching counts.
+int sphereReaches(const btCollisionShape& shape, const btTransform& pose, const btVector3& centre, btScalar radius) {
+  switch (shape.getShapeType()) {
+    case SPHERE_SHAPE_PROXYTYPE: {
+      const btScalar r = radius + static_cast<const btSphereShape&>(shape).getRadius();
+      return (centre - pose.getOrigin()).length2() <= r * r ? 1 : 0;
+    }
+    case BOX_SHAPE_PROXYTYPE: {
+      const btVector3 half = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+      const btVector3 local = pose.invXform(centre);
+      btVector3 nearest = local;
+      nearest.setMax(-half);
+      nearest.setMin(half);
+      return (local - nearest).length2() <= radius * radius ? 1 : 0;
+    }
+    case CAPSULE_SHAPE_PROXYTYPE: {
+      const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+      const int axis = capsule.getUpAxis();
+      const btVector3 local = pose.invXform(centre);
+      btVector3 nearest(0, 0, 0);
+      nearest[axis] = std::clamp(local[axis], -capsule.getHalfHeight(), capsule.getHalfHeight());
+      const btScalar r = radius + capsule.getRadius();
+      return (local - nearest).length2() <= r * r ? 1 : 0;
+    }
+    case EMPTY_SHAPE_PROXYTYPE: return 0;
+    default: return -1;
+  }
+}
+
 // The newest transform change on `o` and its parents up to `stop` (excluded; null: all of them).
 // While it stays the same, so does o's pose relative to `stop` (or in the world).
 std::uint64_t stampUpTo(const SceneObject& o, const SceneObject* stop) {
   std::uint64_t stamp = 0;
   for (const SceneObject* x = &o; x && x != stop; x = x->parent()) stamp = std::max(stamp, x->transformStamp());
   return stamp;
+}
+
+// Being removed, with an object above it or on its own.
+bool leaving(const SceneObject& o) {
+  for (const SceneObject* x = &o; x; x = x->parent())
+    if (x->removalPending()) return true;
+  return false;
 }
 
 btTransform poseOf(const SceneObject& o) { return btTransform(bt::q(o.rotation()), bt::v(o.position())); }
@@ -112,6 +165,7 @@ struct PhysicsWorld::BulletParts {
   PairFilter filter;
   btSphereShape querySphere{1.0f};
   btCollisionObject queryObject;
+  std::vector<const btCollisionObject*> candidates;  // a sphere query's, kept between queries
 };
 
 PhysicsWorld::PhysicsWorld(World& world) : world_(world), parts_(std::make_unique<BulletParts>()) {
@@ -393,7 +447,12 @@ void PhysicsWorld::addBody(RigidBody& b) {
   if (b.order_ == 0) b.order_ = nextOrder();
   b.physics_ = this;
   insertByOrder(bodies_, &b);
-  for (Collider* c : colliders_)
+  // Only the colliders of the body's own tree concern it: a piece of debris shown among a
+  // street's hundreds of colliders looks at its own one.
+  std::vector<Collider*>& own = ownColliders_;
+  own.clear();
+  collectColliders(b.object(), own);
+  for (Collider* c : own)
     if (&c->object() == &b.object() && !c->isTrigger && !c->selfMoving_) {
       dropStandalone(*c);
       c->body_ = &b;
@@ -405,13 +464,24 @@ void PhysicsWorld::addBody(RigidBody& b) {
   b.body_->setUserIndex(bt::kOwnerBody);
   rebuildBody(b);
   // Colliders on children now ride on this body: they become kinematic.
-  for (Collider* c : colliders_)
-    if ((c->standalone_ || c->carried_) && !c->selfMoving_ &&
-        (&c->object() == &b.object() || c->object().isDescendantOf(b.object()))) {
+  for (Collider* c : own)
+    if ((c->standalone_ || c->carried_) && !c->selfMoving_) {
       dropStandalone(*c);
       makeStandalone(*c);
     }
   jointsPending_ = true;
+}
+
+void PhysicsWorld::collectColliders(const SceneObject& root, std::vector<Collider*>& out) const {
+  const std::size_t from = out.size();
+  auto visit = [&](const SceneObject& o, auto& self) -> void {
+    for (const auto& component : o.components())
+      if (auto* c = dynamic_cast<Collider*>(component.get()); c && c->physics_ == this) out.push_back(c);
+    for (const SceneObject* child : o.children()) self(*child, self);
+  };
+  visit(root, visit);
+  std::sort(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(),
+            [](const Collider* x, const Collider* y) { return x->order() < y->order(); });
 }
 
 void PhysicsWorld::removeBody(RigidBody& b) {
@@ -440,14 +510,16 @@ void PhysicsWorld::removeBody(RigidBody& b) {
   b.physics_ = nullptr;
   std::vector<Collider*> parts;
   parts.swap(b.parts_);
+  // A collider on its way out with the body (a corpse going, limbs and all) leaves the world
+  // in a moment anyway: putting it back on its own first would only be undone.
   for (Collider* c : parts) {
     c->body_ = nullptr;
     c->childIndex_ = -1;
-    if (c->physics_) makeStandalone(*c);
+    if (c->physics_ && !leaving(c->object())) makeStandalone(*c);
   }
   std::sort(riders.begin(), riders.end(), [](const Collider* x, const Collider* y) { return x->order() < y->order(); });
   for (Collider* c : riders)
-    if (c->physics_) makeStandalone(*c);
+    if (c->physics_ && !leaving(c->object())) makeStandalone(*c);
 }
 
 void PhysicsWorld::buildBodyShape(RigidBody& b) {
@@ -500,6 +572,7 @@ void PhysicsWorld::rebuildBody(RigidBody& b) {
   b.writtenPosition_ = b.object().position();
   b.writtenRotation_ = b.object().rotation();
   body.setDamping(std::clamp(b.drag, 0.0f, 1.0f), std::clamp(b.angularDrag, 0.0f, 1.0f));
+  body.setFriction(std::max(0.0f, b.friction));
   body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
   if (kinematic) {
     body.setMassProps(0.0f, btVector3(0, 0, 0));  // (this marks it static: undone next)
@@ -662,6 +735,18 @@ void PhysicsWorld::refreshLayers() {
   }
 }
 
+void PhysicsWorld::hastenSleep() {
+  // Bullet lets a body sleep once it has lain still for its own fixed time; one that asks for
+  // less is moved on to that mark when its own time is up.
+  for (RigidBody* b : bodies_) {
+    if (!(b->restBeforeSleep < gDeactivationTime)) continue;
+    btRigidBody& body = *b->body_;
+    const btScalar still = body.getDeactivationTime();
+    if (body.getActivationState() == ACTIVE_TAG && still > 0.0f && still >= b->restBeforeSleep && still <= gDeactivationTime)
+      body.setDeactivationTime(gDeactivationTime + still);
+  }
+}
+
 void PhysicsWorld::writeBack() {
   for (RigidBody* b : bodies_) {
     btRigidBody& body = *b->body_;
@@ -681,6 +766,7 @@ void PhysicsWorld::physicsStep(float stepSeconds) {
   sync();
   buildPendingJoints();
   if (stepSeconds > 0.0f) dynamics_->stepSimulation(stepSeconds, 0, stepSeconds);
+  hastenSleep();
   writeBack();
   collectPairs();
   raiseEvents();
@@ -872,8 +958,39 @@ void PhysicsWorld::overlapSphere(const glm::vec3& centre, float radius, LayerMas
   sync();
   parts_->querySphere.setUnscaledRadius(radius);
   parts_->queryObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), bt::v(centre)));
+  // The broadphase names what the sphere's box reaches; spheres, boxes and capsules (every
+  // limb, every prop) are then tested by distance, each child of a compound on its own, and
+  // only other shapes (triangle meshes) go through Bullet's contact test. A blast over a crowd
+  // meets hundreds of limbs: a contact manifold for each would cost more than the rest of the
+  // frame.
+  SphereCandidates candidates(mask, triggers == TriggerQuery::Include, parts_->candidates);
+  const btVector3 c = bt::v(centre), reach(radius, radius, radius);
+  dynamics_->getBroadphase()->aabbTest(c - reach, c + reach, candidates);
   SphereCallback cb(*this, &parts_->queryObject, mask, triggers == TriggerQuery::Include, out);
-  dynamics_->contactTest(&parts_->queryObject, cb);
+  for (const btCollisionObject* o : parts_->candidates) {
+    const btCollisionShape* shape = o->getCollisionShape();
+    const btTransform& pose = o->getWorldTransform();
+    if (const int kind = sphereReaches(*shape, pose, c, radius); kind >= 0) {
+      if (kind == 1)
+        if (Collider* hit = colliderOf(o, -1)) out.push_back(hit);
+      continue;
+    }
+    if (!shape->isCompound()) {
+      dynamics_->contactPairTest(&parts_->queryObject, const_cast<btCollisionObject*>(o), cb);
+      continue;
+    }
+    const auto& compound = static_cast<const btCompoundShape&>(*shape);
+    bool exact = true;
+    for (int i = 0; i < compound.getNumChildShapes() && exact; ++i)
+      exact = sphereReaches(*compound.getChildShape(i), pose * compound.getChildTransform(i), c, radius) >= 0;
+    if (!exact) {
+      dynamics_->contactPairTest(&parts_->queryObject, const_cast<btCollisionObject*>(o), cb);
+      continue;
+    }
+    for (int i = 0; i < compound.getNumChildShapes(); ++i)
+      if (sphereReaches(*compound.getChildShape(i), pose * compound.getChildTransform(i), c, radius) == 1)
+        if (Collider* hit = colliderOf(o, i)) out.push_back(hit);
+  }
   std::sort(out.begin(), out.end(), [](const Collider* a, const Collider* b) { return a->order() < b->order(); });
   out.erase(std::unique(out.begin(), out.end()), out.end());
 }

@@ -121,6 +121,9 @@ class PhysicsWorld : public Subsystem {
   void syncCollider(Collider& c);
   void syncBody(RigidBody& b);
   void writeBack();
+  void hastenSleep();
+  // The registered colliders of `root` and everything under it, appended in creation order.
+  void collectColliders(const SceneObject& root, std::vector<Collider*>& out) const;
   void collectPairs();
   void raiseEvents();
   void endPairsOf(Collider& c);
@@ -140,6 +143,7 @@ class PhysicsWorld : public Subsystem {
 
   std::vector<Collider*> colliders_;  // registered, creation order
   std::vector<RigidBody*> bodies_;    // registered, creation order
+  std::vector<Collider*> ownColliders_;  // addBody's, kept between calls
   std::vector<Joint*> joints_;        // registered, creation order
   std::vector<Pair> pairs_;           // touching now, sorted
   std::vector<Pair> nextPairs_;       // scratch for the step being judged

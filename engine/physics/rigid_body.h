@@ -37,6 +37,10 @@ class RigidBody : public SubsystemMember<PhysicsWorld, RigidBody, &PhysicsWorld:
   float angularDrag = 0.05f;  // angular damping, 1/s
   bool useGravity = true;
   bool isKinematic = false;
+  float friction = 0.5f;      // against another surface the two multiply (0.5 on 0.5 slides like ice on wood)
+  // Seconds a body must lie still before it sleeps (costs nothing until something moving
+  // touches it). Below the physics' own 2 s for debris, which comes to rest by the dozen.
+  float restBeforeSleep = 2.0f;
 
   void setKinematic(bool kinematic);
   void setUseGravity(bool on);

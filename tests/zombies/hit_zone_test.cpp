@@ -1,13 +1,18 @@
 // Hit zones and the kill book: what each damage source's order of damage and report books, one
-// kill per zombie however many reports reach it, the body's removal, and the kill's gore.
+// kill per zombie however many reports reach it, the body's removal, and the kill's gore; and
+// where a hit's points show.
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/media/camera.h"
+#include "engine/media/ui.h"
 #include "progress/keys.h"
+#include "tests/support/scene_test.h"
 #include "tests/support/zombie_scene.h"
 #include "zombies/kill_book.h"
+#include "zombies/points_popup.h"
 
 namespace dm::test {
 namespace {
@@ -164,6 +169,66 @@ TEST(KillBook, BooksAZombieOnceWhateverReportsIt) {
   EXPECT_EQ(s.key(keys::kKilledByGrenade) + s.key(keys::kKilledByBarrel) + s.key(keys::kTotalKilledZombies), 2);
   EXPECT_EQ(s.key(keys::kCash), 100);
   EXPECT_EQ(s.world().log().count("no CheckActiveWeapon"), 1u);  // told once, the kill booked all the same
+}
+
+TEST(KillBook, CorpsesFallingTogetherGoOneAFrame) {
+  // Three heads shot in one frame, then a lone one a second later: the three bodies go 1.5 s
+  // after their kill, a frame apart; the lone one 1.5 s after its own, not behind them.
+  ZombieScene s;
+  std::vector<std::string> names;
+  std::vector<SceneObject*> zombies;
+  for (int i = 0; i < 4; ++i) {
+    SceneObject& z = s.zombie({2.0f * static_cast<float>(i), 0.0f, 0.0f});
+    names.push_back(z.name());
+    zombies.push_back(&z);
+  }
+  s.frames(1);
+  const double start = s.world().clock().gameTime;
+  for (int i = 0; i < 3; ++i) strike(s, *zombies[i], {Source::Bullet, "Head", 150});
+  std::vector<double> gone(4, -1.0);
+  for (int f = 0; f < 240; ++f) {
+    if (f == 60) strike(s, *zombies[3], {Source::Bullet, "Head", 150});
+    s.frames(1);
+    for (int i = 0; i < 4; ++i)
+      if (gone[i] < 0.0 && !s.world().findAny(names[i])) gone[i] = s.world().clock().gameTime - start;
+  }
+  const double frame = s.frameTime();
+  EXPECT_NEAR(gone[0], kBodyRemovalDelay, frame + 1e-6);
+  EXPECT_NEAR(gone[1] - gone[0], frame, 1e-6);
+  EXPECT_NEAR(gone[2] - gone[1], frame, 1e-6);
+  EXPECT_NEAR(gone[3], 1.0 + kBodyRemovalDelay, frame + 1e-6);
+  EXPECT_EQ(s.key(keys::kTotalKilledZombies), 4);
+}
+
+TEST(PointsPopupPlacement, TheTextFollowsTheCameraAsItTurnsAndRises) {
+  // A popup straight ahead shows at the canvas's middle; once the eye's parent turns the eye
+  // away to the left, it shows right of the middle; a second popup placed in the same frame
+  // as the turn shows the same way.
+  SceneTest t;
+  World& w = t.world();
+  SceneObject& rig = w.create("Rig");
+  SceneObject& eye = w.create("Eye", &rig);
+  eye.add<Camera>();
+  w.create("Canvas").add<Canvas>().referenceSize = {1280.0f, 720.0f};
+  auto popup = [&](const char* name) -> SceneObject& {
+    SceneObject& o = w.create(name);
+    o.setPosition({0.0f, 0.0f, -10.0f});
+    auto& p = o.add<PointsPopup>();
+    p.rise = 0.0f;
+    p.lifetime = 10.0f;
+    return o;
+  };
+  popup("First");
+  t.frames(1);
+  auto at = [&](const char* name) { return w.findAny(std::string(name) + "Text")->get<UiRect>()->offset; };
+  EXPECT_NEAR(at("First").x, 640.0f, 0.5f);
+  EXPECT_NEAR(at("First").y, 360.0f, 0.5f);
+  rig.setRotation(glm::angleAxis(glm::radians(10.0f), glm::vec3(0, 1, 0)));  // the eye looks left of it
+  popup("Second");
+  t.frames(1);
+  EXPECT_GT(at("First").x, 700.0f);
+  EXPECT_NEAR(at("Second").x, at("First").x, 0.5f);
+  EXPECT_NEAR(at("First").y, 360.0f, 0.5f);
 }
 
 }  // namespace

@@ -41,6 +41,45 @@ TEST_F(Bodies, ExplosionPushesAwayFromTheLoweredCentreAndFadesWithDistance) {
   }
 }
 
+TEST_F(Bodies, DebrisSettlesOnItsOwnTerms) {
+  // A plate that grips and asks to sleep soon, beside one with the physics' defaults: both
+  // slid along the floor at the same speed, the gripping one stops sooner and sleeps well
+  // before the other.
+  floor();
+  struct Plate {
+    RigidBody* body;
+    float startX;
+  };
+  std::vector<Plate> plates;
+  for (int i = 0; i < 2; ++i) {
+    SceneObject& o = box(i == 0 ? "Grippy" : "Plain", {-10.0f, 0.05f, 4.0f * static_cast<float>(i)}, {0.3f, 0.1f, 0.3f});
+    World::Batch batch(*world);  // the settings are read as the body comes into the world
+    RigidBody& b = o.add<RigidBody>();
+    if (i == 0) {
+      b.friction = 4.0f;
+      b.restBeforeSleep = 0.2f;
+    }
+    plates.push_back({&b, 0.0f});
+  }
+  steps(10);  // settled on the floor
+  for (Plate& p : plates) {
+    p.startX = p.body->object().position().x;
+    p.body->setVelocity({4, 0, 0});
+  }
+  steps(50);  // a second
+  const float grippySlid = plates[0].body->object().position().x - plates[0].startX;
+  const float plainSlid = plates[1].body->object().position().x - plates[1].startX;
+  EXPECT_LT(grippySlid, 0.5f * plainSlid);
+  EXPECT_TRUE(plates[0].body->isSleeping());
+  EXPECT_FALSE(plates[1].body->isSleeping());
+  steps(150);
+  EXPECT_TRUE(plates[1].body->isSleeping());
+  // Asleep is not stuck: a push wakes it.
+  plates[0].body->setVelocity({0, 2, 0});
+  steps(1);
+  EXPECT_FALSE(plates[0].body->isSleeping());
+}
+
 TEST_F(Bodies, ForceActsForOneStepAndImpulseAtOnce) {
   physics->setGravity({0, 0, 0});
   SceneObject& a = sphere("A", {0, 0, 0}, 0.2f);

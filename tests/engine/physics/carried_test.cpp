@@ -98,6 +98,28 @@ TEST_F(Carried, SphereOverlapNamesEachLimbOnceInCreationOrder) {
   EXPECT_EQ(found[1], root.findChild("Arm")->get<BoxCollider>());
 }
 
+TEST_F(Carried, LimbsOutliveTheirBodyButNotTheirFigure) {
+  // The body goes and the figure stays: its limbs stand on their own and are still found.
+  SceneObject& root = figure({0, 0, -5});
+  world->remove(*root.get<RigidBody>());
+  world->step(kStep);
+  std::vector<Collider*> found;
+  physics->overlapSphere({0, 1.6f, -5}, 0.3f, kAllLayers, found);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0], root.findChild("Head")->get<BoxCollider>());
+  EXPECT_EQ(struck({0, 1.6f, 0}, {0, 0, -1}), root.findChild("Head"));
+
+  // A whole figure going, body and limbs at once, leaves nothing behind for a query to meet.
+  SceneObject& other = figure({0, 0, -10});
+  const std::size_t before = physics->colliders().size();
+  world->remove(other);
+  world->step(kStep);
+  EXPECT_EQ(physics->colliders().size(), before - 3);
+  physics->overlapSphere({0, 1.4f, -10}, 2.0f, kAllLayers, found);
+  EXPECT_TRUE(found.empty());
+  EXPECT_EQ(struck({0, 1.6f, -7}, {0, 0, -1}), nullptr);
+}
+
 TEST_F(Carried, ATriggerHearsTheLimbThatTouchesIt) {
   SceneObject& zone = box("Zone", {1.3f, 1.2f, -5}, {0.5f, 0.5f, 0.5f}, true);
   Journal& heard = record(zone).journal;

@@ -1,3 +1,6 @@
+#include <cmath>
+#include <memory>
+
 #include "engine/physics/camera_ray.h"
 #include "tests/engine/physics/physics_fixture.h"
 
@@ -165,6 +168,70 @@ TEST_F(Queries, SphereOverlapListsEachColliderOnceInCreationOrder) {
   physics->overlapSphere({0, 0, 0}, 4.0f, kAllLayers, found, TriggerQuery::Include);
   EXPECT_EQ(found.size(), 5u);
   physics->overlapSphere({0, 0, 0}, 4.0f, layerBit(layerNamed("noCollision")), found);
+  EXPECT_TRUE(found.empty());
+}
+
+TEST_F(Queries, SphereOverlapMeasuresEachShapeByItsOwnForm) {
+  // Each shape just inside and just outside the sphere (r = 2 at the origin), turned so that a
+  // test by bounding boxes alone would get the outside case wrong.
+  const glm::quat turn = glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 1, 0));
+  struct Case {
+    const char* name;
+    float gap;  // from the sphere's surface to the shape's nearest point; below 0 they overlap
+    bool found;
+  };
+  const Case cases[] = {{"in", -0.05f, true}, {"out", 0.05f, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto batch = std::make_unique<World::Batch>(*world);
+    // A ball on +X; a cube turned 45 degrees out along the +X+Z diagonal, a face toward the
+    // centre (its bounding box's corner reaches into the sphere either way); a lying capsule
+    // on -X, its round side toward the centre.
+    SceneObject& ball = sphere("Ball", {2.5f + c.gap, 0, 0}, 0.5f);
+    const float along = (2.5f + c.gap) / std::sqrt(2.0f);  // the face half a metre short of the centre
+    SceneObject& cube = box("Cube", {along, 0, along}, {1, 1, 1});
+    cube.setRotation(turn);
+    SceneObject& pill = world->create("Pill");
+    pill.setPosition({-2.3f - c.gap, 0, 0});
+    auto& capsule = pill.add<CapsuleCollider>();
+    capsule.radius = 0.3f;
+    capsule.height = 3.0f;
+    capsule.direction = 2;  // along Z: the side, not an end, faces the centre
+    // Limbs riding on a body above them: tested one by one, not by the body's whole compound.
+    SceneObject& rig = world->create("Rig");
+    rig.setPosition({0, 0, -6});
+    rig.add<RigidBody>().isKinematic = true;
+    SceneObject& hand = world->create("Hand", &rig);
+    hand.setLocalPosition({0, 0, 6 - 2.25f - c.gap});
+    hand.add<SphereCollider>().radius = 0.25f;
+    SceneObject& foot = world->create("Foot", &rig);
+    foot.add<SphereCollider>().radius = 0.25f;  // at the rig's place: far off in every case
+    batch.reset();
+    world->step(kStep);
+    std::vector<Collider*> found;
+    physics->overlapSphere({0, 0, 0}, 2.0f, kAllLayers, found);
+    std::vector<std::string> names;
+    for (Collider* f : found) names.push_back(f->object().name());
+    const std::vector<std::string> all{"Ball", "Cube", "Pill", "Hand"};
+    EXPECT_EQ(names, c.found ? all : std::vector<std::string>{});
+    for (SceneObject* o : {&ball, &cube, &pill, &rig}) world->remove(*o);
+    world->step(kStep);
+  }
+}
+
+TEST_F(Queries, SphereOverlapAsksBulletAboutTriangleMeshes) {
+  // A floor quad under the centre: the sphere reaches it only when it dips below the quad.
+  SceneObject& quad = world->create("Quad");
+  auto& mesh = quad.add<MeshCollider>();
+  TriangleMesh m;
+  m.vertices = {{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}};
+  m.indices = {0, 2, 1, 0, 3, 2};
+  ASSERT_TRUE(mesh.setMesh(m));
+  std::vector<Collider*> found;
+  physics->overlapSphere({0, 0.5f, 0}, 1.0f, kAllLayers, found);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(&found[0]->object(), &quad);
+  physics->overlapSphere({0, 1.5f, 0}, 1.0f, kAllLayers, found);
   EXPECT_TRUE(found.empty());
 }
 
