@@ -88,8 +88,11 @@ void PointsPopup::onFrame() {
 void PointsPopup::place() {
   UiRect* r = rect_.get();
   Text* t = text_.get();
-  const Camera* camera = world().findComponent<Camera>();
-  const Canvas* canvas = world().findComponent<Canvas>();
+  // The scene's camera and canvas, looked up again only once the ones found stop showing.
+  Camera* camera = camera_.get();
+  if (!camera || !camera->activeAndEnabled()) camera_ = camera = world().findComponent<Camera>();
+  Canvas* canvas = canvas_.get();
+  if (!canvas || !canvas->activeAndEnabled()) canvas_ = canvas = world().findComponent<Canvas>();
   if (!r || !t || !camera || !canvas) return;
   glm::vec2 at;
   const bool seen = onCanvas(world(), *camera, canvas->referenceSize, object().position(), at);

@@ -12,6 +12,8 @@
 
 namespace dm {
 
+class Camera;
+class Canvas;
 class Text;
 class UiRect;
 
@@ -36,6 +38,8 @@ class PointsPopup : public Component {
   ObjectRef label_;
   Ref<Text> text_;
   Ref<UiRect> rect_;
+  Ref<Camera> camera_;
+  Ref<Canvas> canvas_;
   float age_ = 0.0f;
 };
 

@@ -65,6 +65,7 @@ class Window {
   void setCaptured(bool captured);
   void readPads();
   bool overlayShown() const;
+  bool touchPlay() const;
   void drawFrame(int frame);
   void saveScreenshot(const std::filesystem::path& file);
   // The player's options: the input table rebuilt from the bindings, the keys published for
@@ -186,6 +187,7 @@ bool Window::open(std::string& error) {
   world_.device().setOpener([](const std::string& url) { return openInBrowser(url); });
   if (!devConsole_.init(window_, context_, api_)) world_.log().warning("the developer console could not start");
   if (options_.touchControls) touchSeen_ = true;
+  world_.settings().setDevice(touchPlay() ? InputDevice::Touch : InputDevice::MouseAndKeys);
   auto glString = [](GLenum name) {
     const auto* text = reinterpret_cast<const char*>(gl::GetString(name));
     return std::string(text ? text : "?");
@@ -296,9 +298,13 @@ glm::vec2 Window::toPixels(int x, int y) const {
           static_cast<float>(y) * static_cast<float>(height_) / static_cast<float>(std::max(wh, 1))};
 }
 
-bool Window::overlayShown() const {
+bool Window::touchPlay() const {
   if (settings_.touchControls == TouchControls::Never) return false;
-  const bool wanted = settings_.touchControls == TouchControls::Always || touchSeen_;
+  return settings_.touchControls == TouchControls::Always || touchSeen_;
+}
+
+bool Window::overlayShown() const {
+  const bool wanted = touchPlay();
   // Pauses and endings hold time, or dialogs dim the whole screen behind their panel: then the
   // screen belongs to their buttons. Slow motion keeps the controls.
   return wanted && !world_.time().held() && !devConsole_.open() && !layout_.modalShown();
@@ -452,6 +458,8 @@ void Window::handleEvent(const SDL_Event& e) {
       break;
     case SDL_FINGERDOWN:
       touchSeen_ = true;
+      // Played by touch from now on: the aim options the player has not chosen follow.
+      world_.settings().setDevice(touchPlay() ? InputDevice::Touch : InputDevice::MouseAndKeys);
       setCaptured(false);
       pointerDown({e.tfinger.x * static_cast<float>(width_), e.tfinger.y * static_cast<float>(height_)}, true,
                   static_cast<std::int64_t>(e.tfinger.fingerId));

@@ -134,13 +134,18 @@ bool parseSettings(const std::string& text, Settings& s, std::vector<std::string
   }
   if (const toml::node* n = t.at_path("aim.assist").node()) {
     const auto v = n->value<std::string>();
-    if (v == "off") s.aimAssist = AimAssist::Off;
+    if (v == "auto") s.aimAssist.reset();
+    else if (v == "off") s.aimAssist = AimAssist::Off;
     else if (v == "low") s.aimAssist = AimAssist::Low;
     else if (v == "normal") s.aimAssist = AimAssist::Normal;
     else if (v == "strong") s.aimAssist = AimAssist::Strong;
-    else problems.push_back("aim.assist must be \"off\", \"low\", \"normal\" or \"strong\"; using \"normal\"");
+    else problems.push_back("aim.assist must be \"auto\", \"off\", \"low\", \"normal\" or \"strong\"; using \"auto\"");
   }
-  read(t, "aim", "auto_fire", s.autoFire, false, true, problems);
+  if (const toml::node* n = t.at_path("aim.auto_fire").node()) {
+    if (n->is_boolean()) s.autoFire = *n->value<bool>();
+    else if (n->value<std::string>() == "auto") s.autoFire.reset();
+    else problems.push_back("aim.auto_fire must be true, false or \"auto\"; using \"auto\"");
+  }
   if (const toml::node* n = t.at_path("touch.controls").node()) {
     const auto v = n->value<std::string>();
     if (v == "auto") s.touchControls = TouchControls::Auto;
@@ -184,8 +189,10 @@ std::string formatSettings(const Settings& s) {
     << "  # a 30 fps cap and a lower render scale\n\n"
     << "[game]\ngore = \"" << (s.gore == GoreLevel::On ? "on" : s.gore == GoreLevel::Reduced ? "reduced" : "off")
     << "\"  # on; reduced: no severed limbs nor bursting heads; off: no blood\n\n"
-    << "[aim]\nassist = \"" << aimAssistName(s.aimAssist) << "\"  # off, low, normal or strong\nauto_fire = "
-    << (s.autoFire ? "true" : "false") << "  # fire while the crosshair rests on a zombie in range\n\n"
+    << "[aim]\nassist = \"" << (s.aimAssist ? aimAssistName(*s.aimAssist) : "auto")
+    << "\"  # off, low, normal or strong; auto: normal when playing by touch, off with mouse and keys\nauto_fire = "
+    << (s.autoFire ? (*s.autoFire ? "true" : "false") : "\"auto\"")
+    << "  # fire while the crosshair rests on a zombie in range; auto: when playing by touch\n\n"
     << "# Rebind an input to a control, e.g. \"Key:E\" = \"Reload\" or \"Key:Q\" = \"-Horizontal\";\n"
     << "# \"\" unbinds it.\n[bindings]\n";
   for (const auto& [input, control] : s.bindings) o << toml::table{{input, control}} << "\n";
@@ -207,8 +214,8 @@ PlayerOptions playerOptions(const Settings& s) {
   o.fullscreen = s.fullscreen;
   o.batteryMode = s.batteryMode;
   o.gore = s.gore;
-  o.aimAssist = s.aimAssist;
-  o.autoFire = s.autoFire;
+  o.aimAssistChoice = s.aimAssist;
+  o.autoFireChoice = s.autoFire;
   o.keyBindings = s.bindings;
   return o;
 }
@@ -227,8 +234,8 @@ void applyPlayerOptions(const PlayerOptions& o, Settings& s) {
   s.fullscreen = o.fullscreen;
   s.batteryMode = o.batteryMode;
   s.gore = o.gore;
-  s.aimAssist = o.aimAssist;
-  s.autoFire = o.autoFire;
+  s.aimAssist = o.aimAssistChoice;
+  s.autoFire = o.autoFireChoice;
   s.bindings = o.keyBindings;
 }
 

@@ -3,13 +3,14 @@
 // volume, mouse sensitivity and invert, whether the touch controls show and their size and
 // opacity, input rebindings, music volume, hold or toggle for aim and crouch, reduce motion,
 // text size, battery mode, aim assist and auto-fire (the game's options screen changes these through the runtime's
-// PlayerSettings). A missing file is
+// PlayerSettings; left at "auto", the aim's two follow the device played with). A missing file is
 // written with the defaults; a bad file is reported with its line and left alone (the
 // player's edits are not lost) while the game runs on defaults; a bad value falls back to its
 // default with a line saying which.
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,8 +47,9 @@ struct Settings {
   GoreLevel gore = GoreLevel::On;
   float textScale = 1.0f;
   bool batteryMode = false;
-  AimAssist aimAssist = AimAssist::Normal;
-  bool autoFire = false;
+  // None ("auto" in the file): on for touch play, off for mouse and keys (see aimAssistFor).
+  std::optional<AimAssist> aimAssist;
+  std::optional<bool> autoFire;
 
   bool operator==(const Settings&) const = default;
 };

@@ -16,14 +16,46 @@ PlayerOptions clamped(PlayerOptions o) {
 }
 }  // namespace
 
+AimAssist aimAssistFor(std::optional<AimAssist> chosen, InputDevice device) {
+  if (chosen) return *chosen;
+  return device == InputDevice::MouseAndKeys ? AimAssist::Off : AimAssist::Normal;
+}
+
+bool autoFireFor(std::optional<bool> chosen, InputDevice device) {
+  if (chosen) return *chosen;
+  return device == InputDevice::Touch;
+}
+
+void PlayerSettings::resolve(PlayerOptions& o) const {
+  o.aimAssist = aimAssistFor(o.aimAssistChoice, device_);
+  o.autoFire = autoFireFor(o.autoFireChoice, device_);
+}
+
 void PlayerSettings::change(const PlayerOptions& next) {
-  const PlayerOptions kept = clamped(next);
+  PlayerOptions kept = clamped(next);
+  // A new value in force is the player's own from now on, whatever the device.
+  if (kept.aimAssist != options_.aimAssist) kept.aimAssistChoice = kept.aimAssist;
+  if (kept.autoFire != options_.autoFire) kept.autoFireChoice = kept.autoFire;
+  resolve(kept);
   if (kept == options_) return;
   options_ = kept;
   ++revision_;
 }
 
-void PlayerSettings::load(const PlayerOptions& loaded) { options_ = clamped(loaded); }
+void PlayerSettings::load(const PlayerOptions& loaded) {
+  options_ = clamped(loaded);
+  resolve(options_);
+}
+
+void PlayerSettings::setDevice(InputDevice device) {
+  if (device == device_) return;
+  device_ = device;
+  PlayerOptions next = options_;
+  resolve(next);
+  if (next == options_) return;
+  options_ = next;
+  ++revision_;
+}
 
 std::string PlayerSettings::keyOf(std::string_view control) const {
   for (const auto& [c, key] : keys_)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -24,6 +25,18 @@ constexpr const char* aimAssistName(AimAssist a) {
   return a == AimAssist::Off ? "off" : a == AimAssist::Low ? "low" : a == AimAssist::Strong ? "strong" : "normal";
 }
 
+// What the player plays with, as far as the aim's defaults go: the touch controls in use (a
+// finger on the screen, or the controls set to show always), or mouse and keys. None: no window
+// to tell (a headless run, a test); the game's own values stand, so such runs play as they
+// always have.
+enum class InputDevice : std::uint8_t { None, MouseAndKeys, Touch };
+
+// The aim options the player has not chosen follow the device: on a touch screen the view is
+// pulled toward zombies at "normal" and the gun fires by itself; with mouse and keys neither;
+// with no device, assist "normal" and no auto-fire. A choice, once made, stands on any device.
+AimAssist aimAssistFor(std::optional<AimAssist> chosen, InputDevice device);
+bool autoFireFor(std::optional<bool> chosen, InputDevice device);
+
 struct PlayerOptions {
   float masterVolume = 1.0f;      // 0..1
   float musicVolume = 0.8f;       // 0..1, the background music under the master volume
@@ -38,8 +51,13 @@ struct PlayerOptions {
   bool fullscreen = false;
   bool batteryMode = false;       // a 30 fps cap and a lower render scale
   GoreLevel gore = GoreLevel::On;
+  // In force: the player's choice below, or the device's default (PlayerSettings keeps them so).
   AimAssist aimAssist = AimAssist::Normal;
   bool autoFire = false;  // the held gun fires while the crosshair rests on a zombie in range
+  // What the player chose (options screen, settings.toml); none: the device decides. Setting
+  // aimAssist or autoFire to a new value through PlayerSettings::change() makes it a choice.
+  std::optional<AimAssist> aimAssistChoice;
+  std::optional<bool> autoFireChoice;
   // Rebound keys, "Key:E" = "Reload": these stand in place of the control's default keys.
   std::vector<std::pair<std::string, std::string>> keyBindings;
 
@@ -64,6 +82,11 @@ class PlayerSettings {
   void load(const PlayerOptions& loaded);
   std::uint64_t revision() const { return revision_; }
 
+  // The device the player plays with now; the aim options not chosen follow it (a revision
+  // when that changes what is in force).
+  void setDevice(InputDevice device);
+  InputDevice device() const { return device_; }
+
   // The key each rebindable control answers to now ("Key:R"), published by the window so the
   // options screen can show it; empty in headless runs.
   std::string keyOf(std::string_view control) const;
@@ -78,7 +101,10 @@ class PlayerSettings {
   void rebind(std::string_view control, const std::string& key);
 
  private:
+  void resolve(PlayerOptions& o) const;
+
   PlayerOptions options_;
+  InputDevice device_ = InputDevice::None;
   std::uint64_t revision_ = 0;
   std::uint64_t keysRevision_ = 0;
   std::vector<std::pair<std::string, std::string>> keys_;  // control -> key, as published

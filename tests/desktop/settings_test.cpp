@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "engine/desktop/settings.h"
 #include "engine/log/log.h"
@@ -57,6 +59,72 @@ TEST(Settings, ValuesAndRebindingsRoundTrip) {
   s.autoFire = true;
   ASSERT_TRUE(saveSettings(dir.path(), s, scene.world().log()));
   EXPECT_EQ(loadSettings(dir.path(), scene.world().log()), s);
+}
+
+TEST(Settings, AimDefaultsFollowTheDeviceUntilThePlayerChooses) {
+  using D = InputDevice;
+  struct Case {
+    const char* file;
+    D device;
+    AimAssist assist;
+    bool autoFire;
+  };
+  const Case cases[] = {
+      {"", D::None, AimAssist::Normal, false},  // no window: the game's own values, as ever
+      {"", D::MouseAndKeys, AimAssist::Off, false},
+      {"", D::Touch, AimAssist::Normal, true},
+      {"[aim]\nassist = \"auto\"\nauto_fire = \"auto\"\n", D::Touch, AimAssist::Normal, true},
+      {"[aim]\nassist = \"off\"\nauto_fire = false\n", D::Touch, AimAssist::Off, false},  // a phone's "off" stays off
+      {"[aim]\nassist = \"strong\"\n", D::MouseAndKeys, AimAssist::Strong, false},
+      {"[aim]\nauto_fire = true\n", D::MouseAndKeys, AimAssist::Off, true},
+      {"[aim]\nassist = \"low\"\n", D::Touch, AimAssist::Low, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " on device " + std::to_string(static_cast<int>(c.device)));
+    Settings file;
+    std::vector<std::string> problems;
+    ASSERT_TRUE(parseSettings(c.file, file, problems));
+    ASSERT_TRUE(problems.empty()) << problems.front();
+    PlayerSettings options;
+    options.load(playerOptions(file));
+    options.setDevice(c.device);
+    EXPECT_EQ(options.get().aimAssist, c.assist);
+    EXPECT_EQ(options.get().autoFire, c.autoFire);
+    // What goes back to the file is what the player chose, not what the device gave.
+    Settings back = file;
+    applyPlayerOptions(options.get(), back);
+    EXPECT_EQ(back, file);
+  }
+}
+
+TEST(Settings, AChoiceOnTheOptionsScreenStandsOnEveryDevice) {
+  PlayerSettings options;
+  options.load(playerOptions(Settings{}));
+  options.setDevice(InputDevice::MouseAndKeys);
+  const std::uint64_t before = options.revision();
+  options.setDevice(InputDevice::Touch);  // the first finger on the screen
+  EXPECT_GT(options.revision(), before) << "the window saves and the screen redraws";
+  EXPECT_EQ(options.get().aimAssist, AimAssist::Normal);
+  EXPECT_TRUE(options.get().autoFire);
+  // The options screen turns both off on the phone: they stay off, here and with a mouse.
+  PlayerOptions next = options.get();
+  next.aimAssist = AimAssist::Off;
+  next.autoFire = false;
+  options.change(next);
+  for (const InputDevice d : {InputDevice::MouseAndKeys, InputDevice::Touch, InputDevice::None}) {
+    options.setDevice(d);
+    EXPECT_EQ(options.get().aimAssist, AimAssist::Off);
+    EXPECT_FALSE(options.get().autoFire);
+  }
+  Settings saved;
+  applyPlayerOptions(options.get(), saved);
+  const std::string text = formatSettings(saved);
+  EXPECT_NE(text.find("assist = \"off\""), std::string::npos) << text;
+  EXPECT_NE(text.find("auto_fire = false"), std::string::npos) << text;
+  // Unchosen, the file says so, and reads back unchosen.
+  const std::string fresh = formatSettings(Settings{});
+  EXPECT_NE(fresh.find("assist = \"auto\""), std::string::npos) << fresh;
+  EXPECT_NE(fresh.find("auto_fire = \"auto\""), std::string::npos) << fresh;
 }
 
 TEST(Settings, ABrokenFileGivesDefaultsAnErrorWithItsLineAndIsLeftAlone) {
@@ -118,9 +186,10 @@ TEST(Settings, BadValuesFallBackOneByOne) {
       {"[power]\nbattery_mode = 1\n", "power.battery_mode has the wrong type"},
       {"[game]\ngore = \"lots\"\n", "game.gore must be \"on\", \"reduced\" or \"off\""},
       {"[bindings]\n\"Key:E\" = 4\n", "bindings.\"Key:E\""},
-      {"[aim]\nassist = \"max\"\n", "aim.assist must be \"off\", \"low\", \"normal\" or \"strong\"; using \"normal\""},
+      {"[aim]\nassist = \"max\"\n", "aim.assist must be \"auto\", \"off\", \"low\", \"normal\" or \"strong\"; using \"auto\""},
       {"[aim]\nassist = 2\n", "aim.assist must be"},
-      {"[aim]\nauto_fire = \"on\"\n", "aim.auto_fire has the wrong type"},
+      {"[aim]\nauto_fire = \"on\"\n", "aim.auto_fire must be true, false or \"auto\"; using \"auto\""},
+      {"[aim]\nauto_fire = 1\n", "aim.auto_fire must be"},
       // Only true and false are yes or no.
       {"[window]\nvsync = 3\n", "window.vsync has the wrong type"},
       {"[mouse]\ninvert = \"yes\"\n", "mouse.invert has the wrong type"},
