@@ -31,12 +31,13 @@ constexpr float kMass = 30.0f;
 constexpr float kAimZoneRadius = 7.0f;  // metres: inside the blast's reach, so the aim turns in time          // a full drum: bullets push it, they do not throw it
 
 // Debris: pieces of the drum's wall around its middle, each thrown out along its own back.
-// Where each piece flies: yaw and lift in degrees. Four low along and across the road, where
-// the next barrel of a chain stands, and two high, for the show.
+// Where each piece flies: yaw and lift in degrees. Four skim low along and across the road,
+// where the next barrel of a chain stands (a flat throw strikes it soonest: pieces glance off
+// no other pieces on the way), and two go high, for the show.
 struct ChunkFlight {
   float yaw, lift;
 };
-constexpr ChunkFlight kFlights[] = {{0.0f, 20.0f}, {90.0f, 20.0f}, {180.0f, 20.0f}, {270.0f, 20.0f},
+constexpr ChunkFlight kFlights[] = {{0.0f, 10.0f}, {90.0f, 10.0f}, {180.0f, 10.0f}, {270.0f, 10.0f},
                                     {45.0f, 55.0f}, {225.0f, 55.0f}};
 constexpr glm::vec3 kChunkSize{0.28f, 0.3f, 0.04f};
 constexpr float kChunkMass = 1.5f;
