@@ -81,7 +81,7 @@ void genericShooter::onCreate() {
 
 bool genericShooter::playerRunning() {
   if (!playercontrol && player) playercontrol = componentNamed(*player, "playercontroller");
-  return boolField(playercontrol.get(), "running", false);
+  return running_.get(playercontrol.get(), false);
 }
 
 void genericShooter::setPlayerCanClimb(bool can) {
@@ -91,8 +91,14 @@ void genericShooter::setPlayerCanClimb(bool can) {
 
 bool genericShooter::animating() const { return myanimation && myanimation->isPlaying(); }
 
+const TouchInput& genericShooter::input() const {
+  // Looked up once: a gun reads its controls every frame.
+  if (!input_) input_ = &TouchInput::of(world());
+  return *input_;
+}
+
 bool genericShooter::pulled(const char* control) const {
-  const TouchInput& in = TouchInput::of(world());
+  const TouchInput& in = input();
   return in.held(control) || in.rawAxis(control) > kAxisHeld;
 }
 
@@ -208,12 +214,12 @@ void genericShooter::targetFields(bool aiming) {
 }
 
 void genericShooter::onFrame() {
-  const TouchInput& in = TouchInput::of(world());
+  const TouchInput& in = input();
   const float dt = clock().frameTime;
   const float step = speed * dt;
 
   // 1. Manual reload.
-  if (in.held("Reload") && currentammo != clipSize && ammo > 0) reload();
+  if (currentammo != clipSize && ammo > 0 && in.held("Reload")) reload();
   // 2.
   if (weaponfirer) weaponfirer->inaccuracy = inaccuracy;
   // 3. Fields of view.
@@ -223,13 +229,13 @@ void genericShooter::onFrame() {
   if (inventory) inventory->currentammo = currentammo;
   // 5. Grenade.
   const float now = static_cast<float>(clock().sceneTime);
-  if (in.held("ThrowGrenade") && !animating() && inventory && inventory->grenade >= 1 && canfire &&
-      now > inventory->lastGrenade + kGrenadeGap) {
+  if (canfire && inventory && inventory->grenade >= 1 && now > inventory->lastGrenade + kGrenadeGap &&
+      !animating() && in.held("ThrowGrenade")) {
     inventory->lastGrenade = now;
     start(grenadeSwitch());
   }
   // 6. Melee.
-  if (in.held("Melee") && !animating() && canfire) start(meleeSwitch());
+  if (canfire && !animating() && in.held("Melee")) start(meleeSwitch());
   // 7. Pose.
   const bool aimWanted = this->aimWanted();
   const bool running = playerRunning();
@@ -258,7 +264,11 @@ void genericShooter::onFrame() {
     }
   }
   // 8. Rotation toward the pose's.
-  object().setLocalRotation(math::nlerp(object().localRotation(), math::fromEuler(wantedrotation), 3.0f * step));
+  if (wantedrotation != wantedEuler_) {
+    wantedEuler_ = wantedrotation;
+    wantedPose_ = math::fromEuler(wantedrotation);
+  }
+  object().setLocalRotation(math::nlerp(object().localRotation(), wantedPose_, 3.0f * step));
   // 9. Empty magazine.
   if (currentammo <= 0) {
     if (ammo > 0) {

@@ -8,19 +8,23 @@
 // camera, "throwstuff" to the grenade arm and "melee" to the melee weapon.
 #pragma once
 
+#include <limits>
 #include <string>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/media/audio_clip.h"
+#include "player/peers.h"
 
 namespace dm {
 
 class AnimationPlayer;
 class AudioSource;
 class Camera;
+class TouchInput;
 class raycastfire;
 class weaponselector;
 
@@ -110,6 +114,7 @@ class genericShooter : public Component {
   Routine armSwitch(ObjectRef arm, const char* message, const char* what);
 
   bool animating() const;
+  const TouchInput& input() const;
   bool pulled(const char* control) const;
   // Whether the main camera's forward meets a "Zombie"-tagged zone within range (auto-fire).
   bool crosshairOnZombie() const;
@@ -125,6 +130,11 @@ class genericShooter : public Component {
   Ref<weaponselector> inventory;
   Ref<AnimationPlayer> myanimation;
   Ref<Camera> mainCamera_;
+  mutable const TouchInput* input_ = nullptr;  // the world's, which lives as long as the gun
+  PeerFlag running_{"running"};  // the player controller's
+  // The pose's rotation as a quaternion, worked out again only when its angles change.
+  glm::vec3 wantedEuler_{std::numeric_limits<float>::quiet_NaN()};
+  glm::quat wantedPose_{1.0f, 0.0f, 0.0f, 0.0f};
   bool armOut_ = false;  // this gun showed the grenade arm or the melee weapon and has not put it back
   int shots_ = 0;
   bool aimWasPulled_ = false;  // "Aim" as it stood last frame, for the press that toggles aiming

@@ -14,12 +14,31 @@ Component* componentNamed(const SceneObject& object, std::string_view typeName) 
   return nullptr;
 }
 
+namespace {
+const Field* boolFieldOf(const ComponentType& type, std::string_view field) {
+  const Field* f = type.findField(field);
+  return f && f->kind == FieldKind::Bool && !f->list ? f : nullptr;
+}
+
+bool read(const Field* f, const Component& component, bool fallback) {
+  if (!f) return fallback;
+  const Value v = f->get(component, 0);
+  return std::holds_alternative<int>(v) ? std::get<int>(v) != 0 : fallback;
+}
+}  // namespace
+
 bool boolField(const Component* component, std::string_view field, bool fallback) {
   if (!component) return fallback;
-  const Field* f = component->type().findField(field);
-  if (!f || f->kind != FieldKind::Bool || f->list) return fallback;
-  const Value v = f->get(*component, 0);
-  return std::holds_alternative<int>(v) ? std::get<int>(v) != 0 : fallback;
+  return read(boolFieldOf(component->type(), field), *component, fallback);
+}
+
+bool PeerFlag::get(const Component* component, bool fallback) {
+  if (!component) return fallback;
+  if (&component->type() != type_) {
+    type_ = &component->type();
+    found_ = boolFieldOf(*type_, field_);
+  }
+  return read(found_, *component, fallback);
 }
 
 bool setBoolField(Component* component, std::string_view field, bool value) {

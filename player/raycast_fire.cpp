@@ -51,27 +51,45 @@ glm::quat alongNormal(const glm::vec3& normal) {
 
 }  // namespace
 
-glm::vec3 raycastfire::spreadDirection(float spread) {
+raycastfire::Aim raycastfire::aim() const {
+  // The firer hangs deep under the player's camera rig, so each look at its world pose walks
+  // the whole chain: a shot takes it once, for every pellet, its tracer and its noise.
   const SceneObject& o = object();
-  const float r1 = random().range(-spread, spread);
-  const float r2 = random().range(-spread, spread);
-  return o.forward() + o.up() * r1 + o.right() * r2;
+  const glm::quat r = o.rotation();
+  return {o.position(), r, r * math::kForward, r * math::kUp, r * math::kRight, std::nullopt};
 }
 
-bool raycastfire::cast(const glm::vec3& direction, float length, RayHit& hit) {
+glm::vec3 raycastfire::spreadDirection(const Aim& aim, float spread) {
+  const float r1 = random().range(-spread, spread);
+  const float r2 = random().range(-spread, spread);
+  return aim.forward + aim.up * r1 + aim.right * r2;
+}
+
+bool raycastfire::cast(const Aim& aim, const glm::vec3& direction, float length, RayHit& hit) {
   ++rays_;
-  return world().subsystem<PhysicsWorld>().raycast(object().position(), direction, length, mask, hit);
+  return world().subsystem<PhysicsWorld>().raycast(aim.origin, direction, length, mask, hit);
 }
 
 void raycastfire::fire() {
-  for (int i = 0; i < projectilecount; ++i) bulletRay();
-  if (projectilecount > 0) noiseAt(world(), object().position(), loudness);
+  if (projectilecount <= 0) return;
+  Aim a = aim();
+  for (int i = 0; i < projectilecount; ++i) bulletRay(a);
+  noiseAt(world(), a.origin, loudness);
 }
 
-void raycastfire::bulletRay() {
-  const glm::vec3 d = spreadDirection(inaccuracy);
+const glm::vec3& raycastfire::tracerStart(Aim& aim) const {
+  // Only a ray that strikes something draws a tracer: a shot into the sky never asks.
+  if (!aim.tracerStart) {
+    const SceneObject* muzzle = currentmuzzle.get();
+    aim.tracerStart = muzzle ? muzzle->position() : aim.origin;
+  }
+  return *aim.tracerStart;
+}
+
+void raycastfire::bulletRay(Aim& aim) {
+  const glm::vec3 d = spreadDirection(aim, inaccuracy);
   RayHit hit;
-  if (!cast(d, range, hit)) return;
+  if (!cast(aim, d, range, hit)) return;
   if (hit.body) hit.body->addForceAtPosition(force * d, hit.point);
 
   const std::string& surface = surfaceOf(hit);
@@ -89,11 +107,10 @@ void raycastfire::bulletRay() {
   }
 
   if (!lineprefab.empty()) {
-    if (SceneObject* tracer = EffectPool::of(world()).take(lineprefab, object().position(), object().rotation())) {
+    if (SceneObject* tracer = EffectPool::of(world()).take(lineprefab, aim.origin, aim.rotation)) {
       if (auto* line = tracer->getInChildren<LineRenderer>(true)) {
-        const SceneObject* muzzle = currentmuzzle.get();
         line->worldSpace = true;
-        line->start = muzzle ? muzzle->position() : object().position();
+        line->start = tracerStart(aim);
         line->end = hit.point;
       }
     }
@@ -106,9 +123,10 @@ void raycastfire::bulletRay() {
 }
 
 void raycastfire::fireMelee() {
-  const glm::vec3 d = spreadDirection(kMeleeSpread);
+  const Aim a = aim();
+  const glm::vec3 d = spreadDirection(a, kMeleeSpread);
   RayHit hit;
-  if (!cast(d, kMeleeRange, hit)) return;
+  if (!cast(a, d, kMeleeRange, hit)) return;
   if (hit.body) hit.body->addForceAtPosition(kMeleeForce * d, hit.point);
 
   SceneObject& struck = struckObject(hit);

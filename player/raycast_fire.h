@@ -6,9 +6,11 @@
 // up the parents of whatever a melee blow strikes that is not a zombie.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
@@ -71,9 +73,19 @@ class raycastfire : public MeleeRay {
   }
 
  private:
-  glm::vec3 spreadDirection(float spread);
-  bool cast(const glm::vec3& direction, float length, RayHit& hit);
-  void bulletRay();
+  // Where the firer stands and faces as a shot leaves, and where its tracers start (the
+  // muzzle, looked up by the first ray that draws one).
+  struct Aim {
+    glm::vec3 origin;
+    glm::quat rotation;
+    glm::vec3 forward, up, right;
+    std::optional<glm::vec3> tracerStart;
+  };
+  Aim aim() const;
+  const glm::vec3& tracerStart(Aim& aim) const;
+  glm::vec3 spreadDirection(const Aim& aim, float spread);
+  bool cast(const Aim& aim, const glm::vec3& direction, float length, RayHit& hit);
+  void bulletRay(Aim& aim);
   // The impact template for a surface tag; null for a tag with none (the ray ends there).
   const std::string* impactFor(const std::string& surface) const;
   void placeImpact(const std::string& effect, const RayHit& hit, SceneObject& struck);

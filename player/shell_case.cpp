@@ -17,7 +17,7 @@ constexpr float kSettleSpeed = 0.05f;
 void ShellCase::launch(const glm::vec3& velocity, const glm::vec3& spin) {
   const SceneObject& o = object();
   velocity_ = o.rotation() * velocity;
-  spin_ = glm::radians(spin);
+  setSpin(glm::radians(spin));
   from_ = o.position();
   groundKnown_ = hasGround_ = false;
   phase_ = Phase::Flying;
@@ -36,6 +36,22 @@ void ShellCase::onActivate() {
   groundKnown_ = false;
 }
 
+void ShellCase::setSpin(const glm::vec3& spin) {
+  spin_ = spin;
+  spinRate_ = glm::length(spin);
+  spinAxis_ = spinRate_ > 0.0f ? spin / spinRate_ : glm::vec3(0.0f);
+  turnTime_ = 0.0f;  // the turn a frame makes is worked out again
+}
+
+const glm::quat& ShellCase::turnIn(float dt) {
+  // A steady frame rate turns the case by the same amount every frame: worked out once.
+  if (dt != turnTime_) {
+    turnTime_ = dt;
+    turn_ = glm::angleAxis(spinRate_ * dt, spinAxis_);
+  }
+  return turn_;
+}
+
 void ShellCase::onFrame() {
   if (phase_ == Phase::Resting) return;
   const float dt = clock().frameTime;
@@ -44,14 +60,13 @@ void ShellCase::onFrame() {
   velocity_.y -= gravity * dt;
   glm::vec3 p = o.position() + velocity_ * dt;
   glm::quat r = o.rotation();
-  const float angle = glm::length(spin_) * dt;
-  if (angle > 0.0f) r = glm::normalize(r * glm::angleAxis(angle, spin_ / glm::length(spin_)));
+  if (spinRate_ * dt > 0.0f) r = glm::normalize(r * turnIn(dt));
   if (groundKnown_ && p.y <= ground_ && velocity_.y < 0.0f) {
     p.y = ground_;
     const float up = -velocity_.y * bounce;
     if (phase_ == Phase::Flying && up > kSettleSpeed && hasGround_) {
       velocity_ = {velocity_.x * bounce, up, velocity_.z * bounce};
-      spin_ *= bounce;
+      setSpin(spin_ * bounce);
       phase_ = Phase::Bounced;
     } else {
       // Settled: lying flat on the ground, turned only about the up axis.
@@ -59,7 +74,7 @@ void ShellCase::onFrame() {
       const float yaw = std::atan2(along.x, along.z);
       r = glm::angleAxis(yaw, math::kUp);
       velocity_ = glm::vec3(0.0f);
-      spin_ = glm::vec3(0.0f);
+      setSpin(glm::vec3(0.0f));
       phase_ = Phase::Resting;
     }
   }

@@ -41,7 +41,14 @@ class ShellCase : public Component {
 
  private:
   glm::vec3 velocity_{0.0f};
+  void setSpin(const glm::vec3& spin);
+  const glm::quat& turnIn(float dt);
+
   glm::vec3 spin_{0.0f};  // radians a second, own axes
+  float spinRate_ = 0.0f;       // its length
+  glm::vec3 spinAxis_{0.0f};    // and its direction
+  float turnTime_ = 0.0f;       // the frame time `turn_` was worked out for (0: not yet)
+  glm::quat turn_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 from_{0.0f};  // where the case left the gun
   float ground_ = 0.0f;
   bool hasGround_ = false;
