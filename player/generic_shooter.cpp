@@ -9,6 +9,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "packages/touchinput/touch_input.h"
+#include "player/effect_pool.h"
 #include "player/peers.h"
 #include "player/raycast_fire.h"
 #include "player/weapon_selector.h"
@@ -95,6 +96,11 @@ const TouchInput& genericShooter::input() const {
   // Looked up once: a gun reads its controls every frame.
   if (!input_) input_ = &TouchInput::of(world());
   return *input_;
+}
+
+EffectPool& genericShooter::effects() {
+  if (!effects_) effects_ = &EffectPool::of(world());
+  return *effects_;
 }
 
 bool genericShooter::pulled(const char* control) const {

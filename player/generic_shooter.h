@@ -24,6 +24,7 @@ namespace dm {
 class AnimationPlayer;
 class AudioSource;
 class Camera;
+class EffectPool;
 class TouchInput;
 class raycastfire;
 class weaponselector;
@@ -115,6 +116,7 @@ class genericShooter : public Component {
 
   bool animating() const;
   const TouchInput& input() const;
+  EffectPool& effects();
   bool pulled(const char* control) const;
   // Whether the main camera's forward meets a "Zombie"-tagged zone within range (auto-fire).
   bool crosshairOnZombie() const;
@@ -131,6 +133,7 @@ class genericShooter : public Component {
   Ref<AnimationPlayer> myanimation;
   Ref<Camera> mainCamera_;
   mutable const TouchInput* input_ = nullptr;  // the world's, which lives as long as the gun
+  EffectPool* effects_ = nullptr;               // the world's too
   PeerFlag running_{"running"};  // the player controller's
   // The pose's rotation as a quaternion, worked out again only when its angles change.
   glm::vec3 wantedEuler_{std::numeric_limits<float>::quiet_NaN()};

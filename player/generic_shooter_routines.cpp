@@ -37,7 +37,7 @@ float genericShooter::defaultClipLength(const ObjectRef& arm, const char* what) 
 Routine genericShooter::shellEjection(float wait) {
   co_await seconds(wait);
   if (shell.empty() || !shellPos) co_return;
-  SceneObject* copy = EffectPool::of(world()).take(shell, shellPos->position(), shellPos->rotation());
+  SceneObject* copy = effects().take(shell, shellPos->position(), shellPos->rotation());
   if (!copy) co_return;
   const Ref<SceneObject> spent(copy);
   co_await nextFrame();

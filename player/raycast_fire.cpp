@@ -51,6 +51,11 @@ glm::quat alongNormal(const glm::vec3& normal) {
 
 }  // namespace
 
+EffectPool& raycastfire::effects() {
+  if (!effects_) effects_ = &EffectPool::of(world());
+  return *effects_;
+}
+
 raycastfire::Aim raycastfire::aim() const {
   // The firer hangs deep under the player's camera rig, so each look at its world pose walks
   // the whole chain: a shot takes it once, for every pellet, its tracer and its noise.
@@ -107,7 +112,7 @@ void raycastfire::bulletRay(Aim& aim) {
   }
 
   if (!lineprefab.empty()) {
-    if (SceneObject* tracer = EffectPool::of(world()).take(lineprefab, aim.origin, aim.rotation)) {
+    if (SceneObject* tracer = effects().take(lineprefab, aim.origin, aim.rotation)) {
       if (auto* line = tracer->getInChildren<LineRenderer>(true)) {
         line->worldSpace = true;
         line->start = tracerStart(aim);
@@ -170,7 +175,7 @@ void raycastfire::placeImpact(const std::string& effect, const RayHit& hit, Scen
   // A whole number of degrees in -90 .. 89 about the effect's own up axis, so decals vary.
   const float turn = static_cast<float>(random().range(-90, 90));
   const glm::quat rotation = alongNormal(hit.normal) * math::angleAxis(turn, math::kUp);
-  EffectPool::of(world()).take(effect, hit.point, rotation, &struck);
+  effects().take(effect, hit.point, rotation, &struck);
 }
 
 }  // namespace dm

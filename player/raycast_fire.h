@@ -19,6 +19,8 @@
 
 namespace dm {
 
+class EffectPool;
+
 // The weapon kit's melee attack reaches fireMelee() as its MeleeRay.
 class raycastfire : public MeleeRay {
   DM_COMPONENT(raycastfire)
@@ -90,6 +92,9 @@ class raycastfire : public MeleeRay {
   const std::string* impactFor(const std::string& surface) const;
   void placeImpact(const std::string& effect, const RayHit& hit, SceneObject& struck);
 
+  EffectPool& effects();
+
+  EffectPool* effects_ = nullptr;  // the world's, which lives as long as the firer
   std::uint64_t rays_ = 0;
   bool toldNoImpact_ = false;
 };

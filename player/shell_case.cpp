@@ -60,7 +60,7 @@ void ShellCase::onFrame() {
   velocity_.y -= gravity * dt;
   glm::vec3 p = o.position() + velocity_ * dt;
   glm::quat r = o.rotation();
-  if (spinRate_ * dt > 0.0f) r = glm::normalize(r * turnIn(dt));
+  if (spinRate_ * dt > 0.0f) r = r * turnIn(dt);  // normalised as it is set
   if (groundKnown_ && p.y <= ground_ && velocity_.y < 0.0f) {
     p.y = ground_;
     const float up = -velocity_.y * bounce;
@@ -78,7 +78,14 @@ void ShellCase::onFrame() {
       phase_ = Phase::Resting;
     }
   }
-  o.setPositionAndRotation(p, r);
+  // A case flies loose in the world (its pool takes it out from under whatever held it), so
+  // its own place is its place in the world.
+  if (!o.parent()) {
+    o.setLocalPosition(p);
+    o.setLocalRotation(r);
+  } else {
+    o.setPositionAndRotation(p, r);
+  }
 }
 
 }  // namespace dm

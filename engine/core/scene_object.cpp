@@ -117,8 +117,15 @@ glm::vec3 SceneObject::localEulerAngles() const { return math::toEuler(localRota
 void SceneObject::setLocalEulerAngles(const glm::vec3& degrees) { setLocalRotation(math::fromEuler(degrees)); }
 
 glm::mat4 SceneObject::localToWorld() const {
-  glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                    glm::scale(glm::mat4(1.0f), localScale_);
+  // Translation × rotation × scale, written out: the rotation's columns scaled, the position
+  // beside them. The same numbers as multiplying the three matrices, without two products per
+  // level of a deep rig.
+  const glm::mat3 r = glm::mat3_cast(localRotation_);
+  glm::mat4 local;
+  local[0] = glm::vec4(r[0] * localScale_.x, 0.0f);
+  local[1] = glm::vec4(r[1] * localScale_.y, 0.0f);
+  local[2] = glm::vec4(r[2] * localScale_.z, 0.0f);
+  local[3] = glm::vec4(localPosition_, 1.0f);
   return parent_ ? parent_->localToWorld() * local : local;
 }
 glm::mat4 SceneObject::worldToLocal() const { return glm::inverse(localToWorld()); }
