@@ -66,6 +66,7 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorldTransform) {
   if (parent_) std::erase(parent_->children_, this);
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  if (physicsWatched_ && parent_) parent_->watchForPhysics();  // what holds it up now moves it
   if (keepWorldTransform) {
     setPositionAndRotation(worldPos, worldRot);
     // Divide out the new parent's scale, keeping its sign (a mirrored parent) and never
@@ -93,7 +94,14 @@ SceneObject* SceneObject::findDescendant(std::string_view name) const {
   return nullptr;
 }
 
-void SceneObject::markTransformChanged() { transformStamp_ = ++world_->transformEpoch_; }
+void SceneObject::markTransformChanged() {
+  transformStamp_ = ++world_->transformEpoch_;
+  if (physicsWatched_) world_->physicsEpoch_ = transformStamp_;
+}
+
+void SceneObject::watchForPhysics() {
+  for (SceneObject* o = this; o && !o->physicsWatched_; o = o->parent_) o->physicsWatched_ = true;
+}
 
 void SceneObject::setLayer(int layer) {
   if (layer_ == layer) return;

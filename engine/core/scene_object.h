@@ -86,6 +86,9 @@ class SceneObject {
   // The world's transform epoch when this object's own transform (or parent, or layer) last
   // changed: physics skips what did not move since it last looked.
   std::uint64_t transformStamp() const { return transformStamp_; }
+  // Marks this object and those above it as moving something the physics holds (a collider or
+  // a body on it or below it): their moves then count for World::physicsEpoch(). Never undone.
+  void watchForPhysics();
   glm::mat4 worldToLocal() const;
   glm::vec3 forward() const;
   glm::vec3 right() const;
@@ -175,6 +178,7 @@ class SceneObject {
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale_{1.0f};
   std::uint64_t transformStamp_ = 0;
+  bool physicsWatched_ = false;  // also true of every object above
 };
 
 }  // namespace dm

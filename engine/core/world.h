@@ -164,6 +164,9 @@ class World {
   };
   // Bumped whenever any transform changes, so caches (colliders) know when to refresh.
   std::uint64_t transformEpoch() const { return transformEpoch_; }
+  // Bumped only by the transform changes of objects watched for physics (SceneObject::
+  // watchForPhysics): the physics has nothing to catch up with while only others move.
+  std::uint64_t physicsEpoch() const { return physicsEpoch_; }
 
   // --- Services --------------------------------------------------------------------------
   Store& store() { return *store_; }
@@ -287,6 +290,7 @@ class World {
 
   std::uint64_t nextSequence_ = 1;
   std::uint64_t transformEpoch_ = 1;
+  std::uint64_t physicsEpoch_ = 1;
   double physicsAccumulator_ = 0.0;
   int batchDepth_ = 0;
   int dispatchDepth_ = 0;

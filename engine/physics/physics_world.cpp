@@ -261,6 +261,7 @@ void PhysicsWorld::addCollider(Collider& c) {
   if (c.physics_) return;
   if (c.order_ == 0) c.order_ = nextOrder();
   c.physics_ = this;
+  c.object().watchForPhysics();
   c.layer_ = c.object().layer();
   c.shapeScale_ = c.object().lossyScale();
   c.shape_ = c.makeShape(c.shapeScale_);
@@ -446,6 +447,7 @@ void PhysicsWorld::addBody(RigidBody& b) {
   if (b.physics_) return;
   if (b.order_ == 0) b.order_ = nextOrder();
   b.physics_ = this;
+  b.object().watchForPhysics();
   insertByOrder(bodies_, &b);
   // Only the colliders of the body's own tree concern it: a piece of debris shown among a
   // street's hundreds of colliders looks at its own one.
@@ -709,7 +711,9 @@ void PhysicsWorld::syncCarried(CarriedSet& s) {
 }
 
 void PhysicsWorld::sync() {
-  const std::uint64_t epoch = world_.transformEpoch();
+  // Effects, cameras and the like move every frame; only the moves of what holds a collider
+  // or a body up make the physics look again.
+  const std::uint64_t epoch = world_.physicsEpoch();
   if (epoch == syncedEpoch_) return;
   for (Collider* c : colliders_)
     if (c->standalone_) syncCollider(*c);

@@ -152,6 +152,45 @@ TEST_F(Queries, QueriesRightAfterATeleportSeeTheNewPlace) {
   EXPECT_EQ(&found[0]->object(), &barrel);
 }
 
+// The physics looks again only when something that holds a collider up moves; whatever comes
+// to hold one up later (a new parent, a parent a collider was added under) counts from then on.
+enum class Holder { ReparentedUnder, ColliderAddedBelow, GrandparentOfReparented };
+class Holding : public PhysicsTest, public ::testing::WithParamInterface<Holder> {};
+std::string holderName(const ::testing::TestParamInfo<Holder>& info) {
+  static const char* const kNames[] = {"ReparentedUnder", "ColliderAddedBelow", "GrandparentOfReparented"};
+  return kNames[static_cast<int>(info.param)];
+}
+
+TEST_P(Holding, AMoveOfWhatHoldsAColliderUpIsSeenHoweverItCameToHoldIt) {
+  const Holder how = GetParam();
+  SceneObject& top = world->create("Top");
+  SceneObject& holder = world->create("Holder", how == Holder::GrandparentOfReparented ? &top : nullptr);
+  SceneObject* crate = nullptr;
+  if (how == Holder::ColliderAddedBelow) {
+    World::Batch batch(*world);
+    crate = &world->create("Crate", &holder);
+    crate->setLocalPosition({0, 0, -5});
+    crate->add<BoxCollider>().size = {1, 1, 1};
+  } else {
+    crate = &box("Crate", {0, 0, -5}, {1, 1, 1});
+    steps(1);
+    crate->setParent(&holder, true);
+  }
+  steps(1);
+  // A ray first, so the physics is up to date; then only the holder (or what holds it) moves.
+  RayHit hit;
+  ASSERT_TRUE(physics->raycast({0, 0, 0}, {0, 0, -1}, 10, kAllLayers, hit));
+  EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+  (how == Holder::GrandparentOfReparented ? top : holder).setPosition({0, 0, 3});
+  ASSERT_TRUE(physics->raycast({0, 0, 0}, {0, 0, -1}, 10, kAllLayers, hit));
+  EXPECT_NEAR(hit.distance, 1.5f, 1e-3f) << "the crate is seen where its holder took it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Queries, Holding,
+                         ::testing::Values(Holder::ReparentedUnder, Holder::ColliderAddedBelow,
+                                           Holder::GrandparentOfReparented),
+                         holderName);
+
 TEST_F(Queries, SphereOverlapListsEachColliderOnceInCreationOrder) {
   // Made in an order different from their distance and position.
   box("C", {2, 0, 0}, {1, 1, 1});
