@@ -44,7 +44,7 @@ void explosionForce::onStart() {
   SceneObject& self = object();
   self.setEulerAngles(myrotation);
   world().remove(self, waitTime);
-  playSound();
+  playExplosionSound(*this, explodeSounds);
 
   const glm::vec3 centre = self.position();
   std::vector<Collider*>& found = scratch();
@@ -58,25 +58,25 @@ void explosionForce::onStart() {
   }
 }
 
-void explosionForce::playSound() {
-  const std::size_t count = explodeSounds.size();
+void playExplosionSound(Component& by, std::vector<AudioClip>& sounds) {
+  const std::size_t count = sounds.size();
   if (count < 2) {
-    world().errorOnce("explosionForce.sounds", "an explosion effect has fewer than two explosion sounds, so it stays "
-                                               "silent; give its explodeSounds two or more clips");
+    by.world().errorOnce("explosionForce.sounds", "an explosion effect has fewer than two explosion sounds, so it stays "
+                                                  "silent; give its explodeSounds two or more clips");
     return;
   }
-  std::string& last = world().subsystem<LastExplosionSound>().clip;
+  std::string& last = by.world().subsystem<LastExplosionSound>().clip;
   for (std::size_t k = 1; k < count; ++k)
-    if (explodeSounds[k].name == last) std::swap(explodeSounds[0], explodeSounds[k]);
-  const auto i = static_cast<std::size_t>(random().range(1, static_cast<int>(count)));
-  std::swap(explodeSounds[0], explodeSounds[i]);  // the one played now waits at 0, out of the next draw
-  const AudioClip& clip = explodeSounds[0];
+    if (sounds[k].name == last) std::swap(sounds[0], sounds[k]);
+  const auto i = static_cast<std::size_t>(by.random().range(1, static_cast<int>(count)));
+  std::swap(sounds[0], sounds[i]);  // the one played now waits at 0, out of the next draw
+  const AudioClip& clip = sounds[0];
   last = clip.name;
-  if (AudioSource* voice = object().get<AudioSource>()) {
-    voice->pitch = 0.9f + 0.1f * random().value();
+  if (AudioSource* voice = by.object().get<AudioSource>()) {
+    voice->pitch = 0.9f + 0.1f * by.random().value();
     voice->playOneShot(clip);
   } else {
-    playClipAt(world(), clip, object().position());
+    playClipAt(by.world(), clip, by.object().position());
   }
 }
 

@@ -14,6 +14,21 @@ namespace dm {
 
 class Collider;
 
+// Plays one of `sounds` (two or more) through the audio source on `by`'s object, or at its place
+// when it has none, never the clip the scene's last explosion played; the clip just played waits
+// at index 0. Fewer than two clips: silent, told once.
+void playExplosionSound(Component& by, std::vector<AudioClip>& sounds);
+
+// The bang alone, for an explosion shown without its push: one of `explodeSounds` each time its
+// object is shown, taken in turn with every other explosion's in the scene.
+class ExplosionSound : public Component {
+  DM_COMPONENT(ExplosionSound)
+ public:
+  std::vector<AudioClip> explodeSounds;
+
+  void onActivate() override { playExplosionSound(*this, explodeSounds); }
+};
+
 class explosionForce : public Component {
   DM_COMPONENT(explosionForce)
  public:
@@ -27,9 +42,6 @@ class explosionForce : public Component {
   void onStart() override;
 
   static void reflect(TypeBuilder<explosionForce>& t);
-
- private:
-  void playSound();
 };
 
 }  // namespace dm

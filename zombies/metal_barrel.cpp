@@ -114,6 +114,7 @@ void MetalBarrel::Crushing() {
     if (SceneObject* chunk = ref.get()) throwChunk(*chunk);
   // The burst's flash: its light comes on with the bang and dies away in the physics steps.
   if (SceneObject* light = ExpLight.get()) light->setActive(true);
+  if (SceneObject* boom = BurstFX.get()) boom->setActive(true);
 
   if (FindClosest* aim = FindClosest::instance.get()) aim->wait = true;  // the aim goes back to zombies
   blastHeads(world(), self.position(), BlastRadius, kBarrelBlastDamage, BlastKind::Barrel);

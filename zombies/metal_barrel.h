@@ -38,6 +38,7 @@ class MetalBarrel : public Component {
   ObjectRef FireFX;
   bool AutoDestroy = true;
   float AutoDestTime = 0.5f;
+  ObjectRef BurstFX;  // the bang, fireball, smoke and shake: hidden until the burst shows it
 
   void onStart() override;
   void onTap() override;

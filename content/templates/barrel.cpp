@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/props/shapes.h"
+#include "content/templates/explosives.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/templates.h"
 #include "engine/core/world.h"
@@ -142,6 +143,7 @@ SceneObject& buildBarrel(World& w) {
   explosive.ExplosionForce = kChunkPush;
   explosive.FireFX = &buildFire(w, barrel);
   explosive.ExpLight = &buildBurstLight(w, barrel);
+  explosive.BurstFX = &addExplosionShow(w, barrel, {0.0f, h * 0.5f, 0.0f});
   int i = 0;
   for (const ChunkFlight& flight : kFlights) explosive.Chunks.emplace_back(&buildChunk(w, barrel, i++, flight));
   return barrel;

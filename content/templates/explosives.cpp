@@ -1,6 +1,7 @@
 #include "content/templates/explosives.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "content/props/shapes.h"
 #include "engine/core/scene_object.h"
@@ -43,6 +44,33 @@ constexpr float kGrenadeRadius = 0.05f;
 constexpr float kGrenadeMass = 0.4f;
 constexpr float kThrowClipSeconds = 1.4f;  // longer than the launch delay, so the arm stays up to let go
 
+const AudioClip kExplodeSounds[] = {{"explosion_a", 2.5f}, {"explosion_b", 2.5f}, {"explosion_c", 2.5f}};
+
+// Throws its particle system's burst each time its object is shown: at a spawned copy's start,
+// and at every showing of one kept hidden until its moment.
+class BurstOnShow : public Component {
+  DM_COMPONENT(BurstOnShow)
+ public:
+  int count = 0;
+  void onActivate() override {
+    if (ParticleSystem* p = object().get<ParticleSystem>()) p->emit(count);
+  }
+};
+
+// The flash, the fireball and the smoke, under `boom`.
+void addLook(World& w, SceneObject& boom) {
+  for (const Burst& b : kBursts) {
+    SceneObject& o = w.create(b.name, &boom);
+    auto& p = o.add<ParticleSystem>();
+    p.lifetime = b.lifetime;
+    p.startSize = b.size;
+    p.startSpeed = b.speed;
+    p.color = b.colour;
+    p.playOnStart = false;
+    o.add<BurstOnShow>().count = b.count;
+  }
+}
+
 // The flash's light dies over a few physics steps.
 class BlastLight : public Component {
   DM_COMPONENT(BlastLight)
@@ -56,18 +84,9 @@ SceneObject& buildExplosion(World& w) {
   SceneObject& boom = w.create(kExplosion);
   boom.add<AudioSource>().spatial = true;
   auto& force = boom.add<explosionForce>();
-  force.explodeSounds = {{"explosion_a", 2.5f}, {"explosion_b", 2.5f}, {"explosion_c", 2.5f}};
+  force.explodeSounds.assign(std::begin(kExplodeSounds), std::end(kExplodeSounds));
   boom.add<CameraShake>();
-  for (const Burst& b : kBursts) {
-    SceneObject& o = w.create(b.name, &boom);
-    auto& p = o.add<ParticleSystem>();
-    p.lifetime = b.lifetime;
-    p.startSize = b.size;
-    p.startSpeed = b.speed;
-    p.color = b.colour;
-    p.playOnStart = false;
-    p.emit(b.count);
-  }
+  addLook(w, boom);
   SceneObject& lamp = w.create("BlastLight", &boom);
   lamp.setLocalPosition({0.0f, 1.0f, 0.0f});
   auto& light = lamp.add<Light>();
@@ -98,6 +117,17 @@ SceneObject& buildHandGrenade(World& w) {
 void defineExplosives(Templates& templates) {
   templates.define(kExplosion, [](World& w) -> SceneObject& { return buildExplosion(w); });
   templates.define(kHandGrenade, [](World& w) -> SceneObject& { return buildHandGrenade(w); });
+}
+
+SceneObject& addExplosionShow(World& w, SceneObject& parent, const glm::vec3& at) {
+  SceneObject& boom = w.create("ExplosionShow", &parent);
+  boom.setLocalPosition(at);
+  boom.add<AudioSource>().spatial = true;
+  boom.add<ExplosionSound>().explodeSounds.assign(std::begin(kExplodeSounds), std::end(kExplodeSounds));
+  boom.add<CameraShake>();
+  addLook(w, boom);
+  boom.setActive(false);
+  return boom;
 }
 
 void equipGrenadeArm(World& w, SceneObject& arm) {

@@ -16,6 +16,7 @@
 #include "mission/spawner.h"
 #include "packages/zombieai/ai_agent.h"
 #include "tests/support/scene_test.h"
+#include "zombies/metal_barrel.h"
 
 namespace {
 std::atomic<bool> gCounting{false};
@@ -179,6 +180,44 @@ TEST(FrameAllocation, TheArmoryScreensAllocateNothingPerFrame) {
     gCounting = false;
     EXPECT_EQ(gAllocations.load(), 0) << "allocations in 60 frames of " << scene;
   }
+}
+
+// A barrel bursting on mission 1's street: the drum gone, its debris thrown, the blast, the slow
+// motion and its explosion (bang, flash, fireball, smoke, shake) all shown from what the scene
+// made as it loaded.
+TEST(FrameAllocation, ABarrelsBurstAllocatesNothing) {
+  test::SceneTest t;
+  World& w = t.world();
+  w.log().setEcho(false);
+  content::registerContent(w);
+  w.store().setInt("SelectedLevel", 0);
+  w.store().setInt("BarrelTutorial", 1);
+  ASSERT_TRUE(w.loadSceneNow("GamePlay"));
+  t.frames(1);
+  // Two barrels from the street's own template, set down as the scene loads, far apart on
+  // either side of the player. The first burst warms what a scene's first explosion makes once;
+  // the second is the one counted.
+  SceneObject* player = w.findWithTag("Player");
+  ASSERT_NE(player, nullptr);
+  const glm::vec3 at = player->position();
+  SceneObject* a = w.spawn("Barrel", at + glm::vec3(30.0f, 0.0f, 0.0f), {1.0f, 0.0f, 0.0f, 0.0f});
+  SceneObject* b = w.spawn("Barrel", at - glm::vec3(30.0f, 0.0f, 0.0f), {1.0f, 0.0f, 0.0f, 0.0f});
+  ASSERT_TRUE(a && b);
+  t.frames(2);
+  MetalBarrel& first = *a->get<MetalBarrel>();
+  MetalBarrel& second = *b->get<MetalBarrel>();
+  first.DestroyTheBarrel();
+  while (!first.exploded) t.frames(1);
+  t.seconds(first.time + 0.5);  // it has gone, its debris with it
+  second.DestroyTheBarrel();
+  t.seconds(second.BurningTime - 0.2);
+  ASSERT_FALSE(second.exploded);
+  gAllocations = 0;
+  gCounting = true;
+  while (!second.exploded) t.frames(1);
+  t.frames(2);
+  gCounting = false;
+  EXPECT_EQ(gAllocations.load(), 0) << "allocations in the frames of a barrel's burst";
 }
 
 }  // namespace dm
