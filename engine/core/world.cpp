@@ -611,6 +611,11 @@ void World::runStarts() {
       c->started_ = true;
       c->onStart();
     }
+    // The list's room goes back for the next starts, so showing things allocates nothing.
+    if (pendingStart_.empty() && pendingStart_.capacity() < list.capacity()) {
+      list.clear();
+      pendingStart_.swap(list);
+    }
   }
 }
 
@@ -666,7 +671,9 @@ void World::runDelayedCalls() {
       ++keep;
   }
   delayedCalls_.erase(keep, delayedCalls_.end());
-  std::stable_sort(due.begin(), due.end(), [](const DelayedCall& a, const DelayedCall& b) {
+  // Due time, then order asked: a key no two calls share, so a plain sort (which needs no
+  // buffer, as a stable one does) keeps the order too.
+  std::sort(due.begin(), due.end(), [](const DelayedCall& a, const DelayedCall& b) {
     return a.due != b.due ? a.due < b.due : a.order < b.order;
   });
   for (DelayedCall& call : due) {
