@@ -33,7 +33,9 @@ struct Burst {
 const Burst kBursts[] = {
     {"Flash", 1, 0.15f, 4.0f, 0.0f, {1.0f, 0.95f, 0.8f, 1.0f}},
     {"Fireball", 40, 0.6f, 1.2f, 6.0f, {1.0f, 0.45f, 0.1f, 1.0f}},
-    {"Smoke", 30, 3.0f, 1.8f, 1.5f, {0.25f, 0.23f, 0.22f, 0.8f}},
+    // Thrown hard enough to climb over the fireball against the particles' fall, and thin and
+    // short-lived enough not to settle on the road as a dark block over the blast.
+    {"Smoke", 30, 1.8f, 1.5f, 2.6f, {0.36f, 0.34f, 0.32f, 0.45f}},
 };
 constexpr float kBlastLight = 8.0f;       // the flash's light, lost at 0.3 a physics step
 constexpr float kBlastLightRange = 14.0f;
