@@ -14,14 +14,14 @@ float CameraShake::felt(float distance) const {
 
 void CameraShake::onStart() {
   if (world().settings().get().reduceMotion) return;  // the player asked for a steady view
-  const SceneObject* player = world().findWithTag("Player");
+  // One search of the scene for the player a blast: it can be a long walk through a street.
+  SceneObject* player = world().findWithTag("Player");
   if (!player) return;
   const float amount = felt(glm::distance(player->position(), object().position()));
-  if (amount > 0.0f) start(Shake(amount));
+  if (amount > 0.0f) start(Shake(amount, player));
 }
 
-Routine CameraShake::Shake(float amount) {
-  const ObjectRef player = world().findWithTag("Player");
+Routine CameraShake::Shake(float amount, ObjectRef player) {
   for (int i = 0; i < jolts; ++i, amount *= settle)
     for (float sign : {1.0f, -1.0f}) {
       if (SceneObject* p = player.get()) p->broadcast("dorecoil", MessageArg(sign * amount));

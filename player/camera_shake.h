@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/ref.h"
 
 namespace dm {
 
@@ -26,7 +27,7 @@ class CameraShake : public Component {
   }
 
  private:
-  Routine Shake(float amount);
+  Routine Shake(float amount, ObjectRef player);
 };
 
 }  // namespace dm
