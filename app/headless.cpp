@@ -1,5 +1,7 @@
 #include "app/headless.h"
 
+#include "app/bot/bot.h"
+
 #include <fstream>
 #include <ostream>
 
@@ -25,6 +27,7 @@ bool enterStartScene(World& world, const Options& options, std::ostream& err) {
 }
 
 int runHeadless(World& world, Console& console, const Options& options, std::ostream& out, std::ostream& err) {
+  if (!options.botMissions.empty()) return runBot(world, console, options.botMissions, out);
   if (!options.script.empty()) {
     std::ifstream script(options.script);
     if (!script) {

@@ -5,6 +5,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/bot/mission_list.h"
+
 namespace dm::app {
 
 std::filesystem::path defaultDataDir() {
@@ -33,6 +35,8 @@ std::optional<Options> parseOptions(int argc, char** argv, std::ostream& out, st
   cli.add_option("--height", o.height, "window height")->check(CLI::Range(240, 16384));
   cli.add_option("--graphics", o.graphics, "OpenGL context tried first: gl33 or gles30 (default: settings.toml)")
       ->check(CLI::IsMember({"gl33", "gles30"}));
+  std::string bot;
+  cli.add_option("--bot", bot, "play missions headless with the bot: all, or numbers like 1,4,6-8 (1 to 18)");
   auto* record = cli.add_option("--record", o.record, "write a recording of this run (window or headless) to FILE");
   // The recording holds its own start, seed, frame times and inputs.
   cli.add_option("--replay", o.replay, "play a recording headless; exit 1 where it parts, 2 if it cannot be played")
@@ -42,7 +46,8 @@ std::optional<Options> parseOptions(int argc, char** argv, std::ostream& out, st
       ->excludes(seed)
       ->excludes("--frame-time")
       ->excludes("--frames")
-      ->excludes("--screenshot");
+      ->excludes("--screenshot")
+      ->excludes("--bot");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -53,6 +58,17 @@ std::optional<Options> parseOptions(int argc, char** argv, std::ostream& out, st
     err << "deadmile: " << e.what() << "\n" << cli.help();
     exitCode = 2;
     return std::nullopt;
+  }
+  if (!bot.empty()) {
+    std::string why;
+    const auto missions = parseMissionList(bot, why);
+    if (!missions) {
+      err << "deadmile: --bot: " << why << "\n";
+      exitCode = 2;
+      return std::nullopt;
+    }
+    o.botMissions = *missions;
+    o.headless = true;
   }
   o.seedGiven = seed->count() > 0;
   if (o.dataDir.empty()) o.dataDir = defaultDataDir();

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace dm::app {
 
@@ -24,6 +25,7 @@ struct Options {
   std::string graphics;  // "gl33" or "gles30"; empty: the settings file decides
   std::filesystem::path record;  // write the run's inputs and frame digests here
   std::filesystem::path replay;  // play this recording headless and check it
+  std::vector<int> botMissions;  // --bot: the missions the bot plays (0-based); empty: no bot
 };
 
 // Parses the command line. On a bad command line returns nothing, having printed the error

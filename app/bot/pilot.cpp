@@ -1,0 +1,438 @@
+#include "app/bot/pilot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/console/console.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/input/controls.h"
+#include "engine/math/math.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "mission/game_play.h"
+#include "mission/objectives.h"
+#include "mission/spawner.h"
+#include "packages/weaponkit/player_turn.h"
+#include "packages/zombieai/ai_agent.h"
+#include "player/generic_shooter.h"
+#include "player/player_health.h"
+#include "player/weapon_selector.h"
+#include "zombies/metal_barrel.h"
+
+namespace dm::app {
+
+namespace {
+
+// --- How the bot fights (metres, seconds, degrees) ---------------------------------------------
+constexpr float kEngageRange = 45.0f;     // zombies farther than this are left to come closer
+constexpr float kStandAndFight = 22.0f;   // a zombie this close stops the walk
+constexpr float kAimFrom = 6.0f;          // closer than this the gun is fired from the hip
+constexpr float kMeleeReach = 1.6f;       // a zombie this close with the gun dry gets the blade
+constexpr float kRouteMargin = 3.0f;      // stop this short of the route's end until the job is done
+constexpr float kPastTheEnd = 8.0f;       // then walk this far past the required distance
+constexpr float kKeepToMiddle = 0.35f;    // strafe per metre off the road's middle
+constexpr int kPainKillerBelow = 45;      // health (percent) that calls for the painkiller
+constexpr float kReloadBelow = 0.35f;     // a magazine this empty is topped up in a lull
+constexpr float kLull = 18.0f;            // ... when no zombie is closer than this
+// A blast takes everything within ten metres; the bot keeps out of that and waits for company.
+constexpr float kBlastReach = 10.0f;
+constexpr float kSafeFromBlast = 11.5f;
+constexpr float kBarrelCatch = 8.0f;      // a zombie this near a barrel is worth its burst
+constexpr float kWaitBeforeBarrels = 15.0f;  // where to stand: this far short of the nearest barrel
+constexpr float kHoldFireBeyond = 11.0f;  // with blasts to make, zombies farther off are left alone
+constexpr float kGroupRadius = 6.0f;      // zombies this near one another are a group for a grenade
+constexpr float kThrowMin = 11.0f, kThrowMax = 20.0f;  // where a thrown grenade comes down
+constexpr float kThrowGap = 2.5f;         // seconds between two throws
+constexpr float kThrowLift = 14.0f;       // degrees above the group the arm aims to lob it there
+
+float headingOf(const glm::vec3& forward) { return yawToward(forward, 0.0f); }
+
+float pitchOf(const glm::vec3& forward) {
+  return glm::degrees(std::atan2(forward.y, std::sqrt(forward.x * forward.x + forward.z * forward.z)));
+}
+
+AiAgent* liveAgent(const ObjectRef& z) {
+  SceneObject* o = z.get();
+  AiAgent* a = o ? o->get<AiAgent>() : nullptr;
+  return a && !a->isDead() && o->activeInHierarchy() ? a : nullptr;
+}
+
+// The middle of a zombie's body, what the gun is pointed at.
+glm::vec3 bodyPoint(const SceneObject& zombie) {
+  if (const SceneObject* torso = zombie.findDescendant("Torso"))
+    if (const Collider* c = torso->get<Collider>(); c && c->registered()) {
+      glm::vec3 lo, hi;
+      c->bounds(lo, hi);
+      return (lo + hi) * 0.5f;
+    }
+  return zombie.position() + glm::vec3(0.0f, 1.2f, 0.0f);
+}
+
+glm::vec3 barrelPoint(const SceneObject& barrel) {
+  if (const SceneObject* p = barrel.findDescendant("AimPoint")) return p->position();
+  return barrel.position() + glm::vec3(0.0f, 0.5f, 0.0f);
+}
+
+bool barrelIntact(const MetalBarrel& b) {
+  return !b.exploded && !b.burning() && b.object().activeInHierarchy() && b.enabled();
+}
+
+genericShooter* gunInHand(World& w) {
+  weaponselector* s = weaponselector::instance.get();
+  if (!s || s->weaponIndex < 0 || s->weaponIndex >= static_cast<int>(s->Weapons.size())) return nullptr;
+  SceneObject* o = s->Weapons[static_cast<std::size_t>(s->weaponIndex)].get();
+  (void)w;
+  return o && o->activeInHierarchy() ? o->getInChildren<genericShooter>() : nullptr;
+}
+
+std::string nameInHand() {
+  weaponselector* s = weaponselector::instance.get();
+  if (!s || s->weaponIndex < 0 || s->weaponIndex >= static_cast<int>(s->Weapons.size())) return {};
+  const SceneObject* o = s->Weapons[static_cast<std::size_t>(s->weaponIndex)].get();
+  return o ? o->name() : std::string();
+}
+
+}  // namespace
+
+Pilot::Pilot(World& world, Console& console, int mission, std::string sideGun)
+    : w_(world), console_(console), mission_(mission), sideGun_(std::move(sideGun)) {
+  player_ = w_.findWithTag("Player");
+  if (SceneObject* p = player_.get()) {
+    camera_ = p->findDescendant("Camera");
+    start_ = p->position();
+    glm::vec3 f = p->forward();
+    f.y = 0.0f;
+    if (glm::length(f) > 1e-4f) routeForward_ = glm::normalize(f);
+    lastPosition_ = start_;
+  }
+  lastShotCount_ = 0;
+}
+
+float Pilot::along() const {
+  const SceneObject* p = player_.get();
+  return p ? glm::dot(p->position() - start_, routeForward_) : 0.0f;
+}
+
+float Pilot::lateral() const {
+  const SceneObject* p = player_.get();
+  const glm::vec3 right{-routeForward_.z, 0.0f, routeForward_.x};
+  return p ? glm::dot(p->position() - start_, right) : 0.0f;
+}
+
+void Pilot::set(const char* control, bool held) {
+  for (auto& [name, on] : held_) {
+    if (name != control) continue;
+    if (on != held) held ? w_.controls().hold(control) : w_.controls().release(control);
+    on = held;
+    return;
+  }
+  if (held) w_.controls().hold(control);
+  held_.emplace_back(control, held);
+}
+
+void Pilot::axis(const char* control, float value) {
+  for (auto& [name, v] : axes_) {
+    if (name != control) continue;
+    if (v != value) w_.controls().setAxis(control, value);
+    v = value;
+    return;
+  }
+  if (value != 0.0f) w_.controls().setAxis(control, value);
+  axes_.emplace_back(control, value);
+}
+
+void Pilot::letGo() {
+  for (auto& [name, on] : held_)
+    if (on) w_.controls().release(name);
+  for (auto& [name, v] : axes_)
+    if (v != 0.0f) w_.controls().setAxis(name, 0.0f);
+  held_.clear();
+  axes_.clear();
+}
+
+void Pilot::noticeZombies(double now) {
+  Spawner* spawner = Spawner::instance.get();
+  if (!spawner) return;
+  for (const ObjectRef& z : spawner->TargetsList) {
+    bool known = false;
+    for (const Seen& s : seen_) known = known || s.zombie == z;
+    if (!known) seen_.push_back({z, now});
+  }
+  std::erase_if(seen_, [](const Seen& s) { return !liveAgent(s.zombie); });
+}
+
+bool Pilot::clearShot(const glm::vec3& eye, const glm::vec3& point, bool barrel) const {
+  static const LayerMask mask = kAllLayers & ~layerBit(layerNamed("noCollision")) & ~layerBit(layerNamed("Player")) &
+                                ~layerBit(layerNamed("Weapon"));
+  const glm::vec3 d = point - eye;
+  const float length = glm::length(d);
+  if (length < 1e-3f) return true;
+  RayHit hit;
+  if (!w_.subsystem<PhysicsWorld>().raycast(eye, d / length, length + 0.5f, mask, hit)) return true;
+  if (!hit.object) return true;
+  if (barrel) return hit.object->root().get<MetalBarrel>() != nullptr;
+  return hit.object->hasTag("Zombie") || hit.distance > length - 0.6f;
+}
+
+// A barrel worth its burst: intact, far enough off, seen, with zombies about it now.
+Pilot::Aim Pilot::barrelShot(const glm::vec3& eye) const {
+  std::vector<MetalBarrel*> barrels;
+  w_.findComponents(barrels);
+  Aim best;
+  int bestCatch = 0;
+  const SceneObject* p = player_.get();
+  if (!p) return best;
+  for (MetalBarrel* b : barrels) {
+    if (!barrelIntact(*b)) continue;
+    const glm::vec3 at = b->object().position();
+    const float away = glm::distance(at, p->position());
+    if (away < kSafeFromBlast || away > kEngageRange) continue;
+    int caught = 0;
+    for (const Seen& s : seen_)
+      if (liveAgent(s.zombie) && glm::distance(s.zombie->position(), at) < kBarrelCatch) ++caught;
+    if (caught <= bestCatch) continue;
+    const glm::vec3 aim = barrelPoint(b->object());
+    if (!clearShot(eye, aim, true)) continue;
+    bestCatch = caught;
+    best = {aim, true, true};
+  }
+  return best;
+}
+
+bool Pilot::throwWanted(const glm::vec3& eye, glm::vec3& at) const {
+  weaponselector* s = weaponselector::instance.get();
+  if (!s || s->grenade <= 0) return false;
+  const mission::Objective* rule = mission::objectiveFor(mission_);
+  const int need = rule->sideThreshold - w_.store().getInt(rule->sideCounter);
+  const int grenades = s->grenade;
+  // Enough in one group to keep up with what the side mission still needs.
+  const int wanted = std::max(2, std::min(6, (need + grenades - 1) / grenades));
+  int best = 0;
+  for (const Seen& a : seen_) {
+    if (!liveAgent(a.zombie)) continue;
+    const glm::vec3 c = a.zombie->position();
+    const float away = glm::distance(glm::vec2(c.x, c.z), glm::vec2(eye.x, eye.z));
+    if (away < kThrowMin || away > kThrowMax) continue;
+    int n = 0;
+    glm::vec3 sum{0.0f};
+    for (const Seen& b : seen_)
+      if (liveAgent(b.zombie) && glm::distance(b.zombie->position(), c) < kGroupRadius) {
+        ++n;
+        sum += b.zombie->position();
+      }
+    if (n > best) {
+      best = n;
+      at = sum / static_cast<float>(n);
+    }
+  }
+  return best >= wanted;
+}
+
+Pilot::Aim Pilot::chooseTarget(double now, const glm::vec3& eye) {
+  const mission::Objective* rule = mission::objectiveFor(mission_);
+  const bool sideOpen = rule->hasSideMission() && w_.store().getInt(rule->sideCounter) < rule->sideThreshold;
+  const bool blasts = sideOpen && (rule->sideCounter == "KilledByBarrel" || rule->sideCounter == "KilledByGrenade");
+  if (sideOpen && rule->sideCounter == "KilledByBarrel")
+    if (Aim b = barrelShot(eye); b.valid) return b;
+
+  SceneObject* best = nullptr;
+  float bestDistance = kEngageRange;
+  for (const Seen& s : seen_) {
+    if (now - s.since < kReactionSeconds || !liveAgent(s.zombie)) continue;
+    const float d = glm::distance(s.zombie->position(), eye);
+    if (blasts && d > kHoldFireBeyond) continue;  // let it walk into the blast
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = s.zombie.get();
+    }
+  }
+  if (best != target_.get()) {
+    target_ = best;
+    targetSince_ = now;
+  }
+  if (!best || now - targetSince_ < kReactionSeconds) return {};
+  return {bodyPoint(*best), true, false};
+}
+
+void Pilot::turnToward(const glm::vec3& eye, const glm::vec3& point, float dt) {
+  const SceneObject* cam = camera_.get();
+  if (!cam) return;
+  const glm::vec3 want = point - eye;
+  const glm::vec3 now = cam->forward();
+  const float yawError = math::deltaAngle(headingOf(now), yawToward(want, headingOf(now)));
+  const float pitchError = pitchOf(want) - pitchOf(now);
+  // Half the error each frame, the whole turn held to what a wrist does in a second.
+  glm::vec2 step{-yawError * 0.5f, pitchError * 0.5f};
+  const float most = kTurnDegreesPerSecond * dt;
+  const float length = glm::length(step);
+  if (length > most) step *= most / length;
+  axis("LookX", step.x);
+  axis("LookY", step.y);
+}
+
+void Pilot::walk(bool threatened) {
+  const mission::Objective* rule = mission::objectiveFor(mission_);
+  SceneObject* p = player_.get();
+  if (!p || !rule->hasDistance()) {
+    axis("Vertical", 0.0f);
+    axis("Horizontal", 0.0f);
+    return;
+  }
+  const int kills = w_.store().getInt("TotalKilledZombies") + w_.store().getInt("KilledByBarrel") +
+                    w_.store().getInt("KilledByGrenade");
+  const bool sideDone = !rule->hasSideMission() || w_.store().getInt(rule->sideCounter) >= rule->sideThreshold;
+  const bool done = kills >= rule->kills && sideDone;
+  float stopAt = done ? static_cast<float>(rule->distance) + kPastTheEnd : static_cast<float>(rule->distance) - kRouteMargin;
+  if (!done && rule->sideCounter == "KilledByBarrel" && !sideDone) {
+    // Wait short of the nearest barrel still standing ahead, for the zombies to come past it.
+    std::vector<MetalBarrel*> barrels;
+    w_.findComponents(barrels);
+    float nearest = 1e9f;
+    for (MetalBarrel* b : barrels) {
+      if (!barrelIntact(*b)) continue;
+      const float a = glm::dot(b->object().position() - start_, routeForward_);
+      if (a > along() + kSafeFromBlast - 2.0f) nearest = std::min(nearest, a);
+    }
+    if (nearest < 1e8f) stopAt = std::min(stopAt, nearest - kWaitBeforeBarrels);
+  }
+  const SceneObject* cam = camera_.get();
+  glm::vec3 f = cam ? cam->forward() : routeForward_;
+  f.y = 0.0f;
+  const float facing = glm::length(f) > 1e-4f ? glm::dot(glm::normalize(f), routeForward_) : 0.0f;
+  const bool go = !threatened && along() < stopAt && facing > 0.7f;
+  axis("Vertical", go ? 1.0f : 0.0f);
+  // Keep to the middle of the road, away from the parked cars.
+  axis("Horizontal", go ? std::clamp(-lateral() * kKeepToMiddle * facing, -1.0f, 1.0f) : 0.0f);
+
+  // Stuck against something: a jump gets over kerbs and debris.
+  const double now = w_.clock().sceneTime;
+  if (go && glm::distance(p->position(), lastPosition_) < 0.01f) {
+    if (stuckSince_ < 0.0) stuckSince_ = now;
+    if (now - stuckSince_ > 1.0) {
+      w_.controls().press("Jump");
+      stuckSince_ = now;
+    }
+  } else {
+    stuckSince_ = -1.0;
+  }
+  lastPosition_ = p->position();
+}
+
+void Pilot::countShots() {
+  // Every gun the player carries counts its own shots; a shot that takes health off a
+  // zombie between two frames is a hit.
+  int total = 0;
+  if (SceneObject* p = player_.get()) {
+    std::vector<genericShooter*> guns;
+    p->getAllInChildren(guns, true);
+    for (const genericShooter* g : guns) total += g->shotsFired();
+  }
+  long long health = 0;
+  if (Spawner* s = Spawner::instance.get())
+    for (const ObjectRef& z : s->TargetsList)
+      if (const SceneObject* o = z.get())
+        if (const AiAgent* a = o->get<AiAgent>()) health += std::max(0, a->health);
+  const int fired = total - lastShotCount_;
+  if (fired > 0) {
+    shots_ += fired;
+    if (health < lastHealthSum_) hits_ += fired;
+  }
+  lastShotCount_ = total;
+  lastHealthSum_ = health;
+}
+
+void Pilot::weapons(bool engaged, float targetDistance) {
+  weaponselector* s = weaponselector::instance.get();
+  const double now = w_.clock().sceneTime;
+  const mission::Objective* rule = mission::objectiveFor(mission_);
+  const bool sideOpen = rule->hasSideMission() && w_.store().getInt(rule->sideCounter) < rule->sideThreshold;
+  genericShooter* gun = gunInHand(w_);
+  const bool dry = !gun || (gun->currentammo <= 0 && gun->ammo <= 0);
+
+  // The side mission's gun in hand while it still counts; otherwise any gun with rounds.
+  bool cycle = false;
+  if (s && !s->cycleBlocked() && now - lastCycle_ > 1.0) {
+    const std::string inHand = nameInHand();
+    if (!sideGun_.empty() && sideOpen && inHand != sideGun_) {
+      const genericShooter* side = nullptr;
+      for (const ObjectRef& o : s->Weapons)
+        if (o.get() && o->name() == sideGun_) side = o->getInChildren<genericShooter>(true);
+      cycle = side && (side->currentammo > 0 || side->ammo > 0);
+    } else if (dry || !gun) {
+      cycle = true;
+    }
+  }
+  if (cycle) {
+    w_.controls().press("N");
+    lastCycle_ = now;
+  }
+
+  set("Fire1", engaged && gun && !dry);
+  set("Aim", engaged && targetDistance > kAimFrom);
+  if (gun && !engaged && !gun->isreloading && gun->ammo > 0 && targetDistance > kLull &&
+      gun->currentammo < static_cast<int>(std::ceil(gun->clipSize * kReloadBelow)))
+    w_.controls().press("Reload");
+  if (dry && targetDistance < kMeleeReach) w_.controls().press("Melee");
+
+  // The painkiller once, when hurt.
+  if (const VerdelAIPlayerHealth* h = w_.findComponent<VerdelAIPlayerHealth>();
+      h && h->CurrentHealth < kPainKillerBelow && painKillerTried_ < 0.0) {
+    painKillerTried_ = now;
+    console_.execute("tap PainKillerButton");
+  }
+}
+
+void Pilot::act() {
+  SceneObject* p = player_.get();
+  SceneObject* cam = camera_.get();
+  if (!p || !cam) return;
+  const double now = w_.clock().sceneTime;
+  const float dt = w_.clock().frameTime > 0.0f ? w_.clock().frameTime : 1.0f / 60.0f;
+  countShots();
+  noticeZombies(now);
+  const glm::vec3 eye = cam->position();
+
+  // Grenades: a group far enough off, with the side mission still to do.
+  const mission::Objective* rule = mission::objectiveFor(mission_);
+  const bool sideOpen = rule->hasSideMission() && w_.store().getInt(rule->sideCounter) < rule->sideThreshold;
+  glm::vec3 group;
+  if (sideOpen && rule->sideCounter == "KilledByGrenade" && now - lastThrow_ > kThrowGap && throwWanted(eye, group)) {
+    // Lob it: the arm throws along the view, a little up.
+    const glm::vec3 flat = group - eye;
+    const float run = std::sqrt(flat.x * flat.x + flat.z * flat.z);
+    const glm::vec3 point = eye + glm::vec3(flat.x, std::tan(glm::radians(kThrowLift)) * run, flat.z);
+    turnToward(eye, point, dt);
+    const glm::vec3 f = cam->forward();
+    const glm::vec3 want = glm::normalize(point - eye);
+    if (glm::dot(f, want) > std::cos(glm::radians(3.0f))) {
+      w_.controls().press("ThrowGrenade");
+      lastThrow_ = now;
+    }
+    set("Fire1", false);
+    walk(true);
+    return;
+  }
+
+  const Aim aim = chooseTarget(now, eye);
+  float distance = 1e9f;
+  for (const Seen& s : seen_)
+    if (liveAgent(s.zombie)) distance = std::min(distance, glm::distance(s.zombie->position(), p->position()));
+  bool engaged = false;
+  if (aim.valid) {
+    turnToward(eye, aim.point, dt);
+    const glm::vec3 want = aim.point - eye;
+    const float range = glm::length(want);
+    // On target when the crosshair is within the body's half width at that range.
+    const float tolerance = std::atan2(aim.barrel ? 0.25f : 0.22f, std::max(range, 0.5f));
+    const float off = std::acos(std::clamp(glm::dot(cam->forward(), want / std::max(range, 1e-4f)), -1.0f, 1.0f));
+    engaged = off < tolerance && clearShot(eye, aim.point, aim.barrel);
+  } else {
+    // Nothing to shoot at: face down the road, level.
+    turnToward(eye, eye + routeForward_ * 10.0f, dt);
+  }
+  weapons(engaged, aim.valid ? glm::distance(aim.point, eye) : distance);
+  walk(distance < kStandAndFight || aim.valid);
+}
+
+}  // namespace dm::app

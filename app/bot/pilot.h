@@ -1,0 +1,88 @@
+// The bot's hands in a mission: it reads the street (zombies, barrels, its gun's rounds, the
+// store's counters) and answers through the named controls alone, as a thumb and a finger
+// would: walking with "Horizontal"/"Vertical", turning with "LookX"/"LookY" no faster than a
+// person can and only after a person's reaction time, shooting, aiming, reloading, throwing,
+// cycling the weapons with "N" and pressing the painkiller button when hurt.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/ref.h"
+
+namespace dm {
+class Console;
+class World;
+}  // namespace dm
+
+namespace dm::app {
+
+// What a person can do with a view: the fastest turn and the time to react to something new.
+inline constexpr float kTurnDegreesPerSecond = 360.0f;
+inline constexpr float kReactionSeconds = 0.2f;
+
+class Pilot {
+ public:
+  // `sideGun`: the gun object whose kills the side mission counts ("" for none).
+  Pilot(World& world, Console& console, int mission, std::string sideGun);
+
+  // Reads the world after a frame and queues the next frame's controls.
+  void act();
+  // Lets go of every control (the mission is over).
+  void letGo();
+
+  int shots() const { return shots_; }
+  int hits() const { return hits_; }
+
+ private:
+  struct Seen {
+    ObjectRef zombie;
+    double since = 0.0;  // game time it was first noticed
+  };
+  struct Aim {
+    glm::vec3 point{0.0f};
+    bool valid = false;
+    bool barrel = false;
+  };
+
+  void look();
+  void noticeZombies(double now);
+  Aim chooseTarget(double now, const glm::vec3& eye);
+  Aim barrelShot(const glm::vec3& eye) const;
+  bool throwWanted(const glm::vec3& eye, glm::vec3& at) const;
+  bool clearShot(const glm::vec3& eye, const glm::vec3& point, bool barrel) const;
+  void turnToward(const glm::vec3& eye, const glm::vec3& point, float dt);
+  void walk(bool threatened);
+  void weapons(bool engaged, float targetDistance);
+  void countShots();
+  void set(const char* control, bool held);
+  void axis(const char* control, float value);
+  float along() const;    // metres down the route from the start
+  float lateral() const;  // metres right of the route's middle
+
+  World& w_;
+  Console& console_;
+  int mission_;
+  std::string sideGun_;
+  ObjectRef player_, camera_;
+  glm::vec3 start_{0.0f}, routeForward_{0.0f, 0.0f, -1.0f};
+  std::vector<Seen> seen_;
+  ObjectRef target_;
+  double targetSince_ = 0.0;
+  glm::vec3 lookAt_{0.0f};
+  bool looking_ = false;
+  double painKillerTried_ = -1.0;
+  double lastThrow_ = -10.0;
+  double lastCycle_ = -10.0;
+  double stuckSince_ = -1.0;
+  glm::vec3 lastPosition_{0.0f};
+  int shots_ = 0, hits_ = 0;
+  int lastShotCount_ = 0;
+  long long lastHealthSum_ = 0;
+  std::vector<std::pair<std::string, bool>> held_;  // controls this pilot holds now
+  std::vector<std::pair<std::string, float>> axes_;
+};
+
+}  // namespace dm::app
