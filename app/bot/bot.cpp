@@ -84,7 +84,11 @@ class Bot {
     console_.stepFrame();
     closeAd();
   }
-  bool tap(const std::string& name) { return console_.execute("tap " + name).ok; }
+  bool tap(const std::string& name) {
+    const ConsoleResult r = console_.execute("tap " + name);
+    if (!r.ok) std::fprintf(stderr, "tap %s: %s\n", name.c_str(), r.error.c_str());
+    return r.ok;
+  }
   bool shown(const char* name) const {
     const SceneObject* o = w_.findAny(name);
     return o && o->activeInHierarchy();
@@ -123,7 +127,7 @@ class Bot {
 bool Bot::toMainMenu() {
   return waitFor([&] {
     if (w_.sceneName() == "PrivacyPolicy") tap("AcceptButton");
-    return w_.sceneName() == "MainMenu" && !shown("LoadingPanel");
+    return w_.sceneName() == "MainMenu" && !shown("LoadingPanel") && !shown("AdPanel");
   });
 }
 
@@ -232,16 +236,21 @@ Outcome Bot::fight(int mission) {
 
 // From an ending's dialog back to the main menu, as a player taps out.
 void Bot::leave() {
-  step();
-  if (shown("RateUsDG")) tap("RateUsDGLater");
-  for (const char* d : {"GameCompleteDG", "LevelCompleteDG", "LevelFailedDG", "LevelFailedDistance",
-                        "LevelFailedDied", "TimeOverDG", "PauseDG"})
-    if (shown(d) && tap(std::string(d) + "MainMenu")) break;
+  waitFor([&] {
+    if (w_.sceneName() != "GamePlay") return true;
+    if (shown("AdPanel")) return false;
+    if (shown("RateUsDG")) tap("RateUsDGLater");
+    for (const char* d : {"GameCompleteDG", "LevelCompleteDG", "LevelFailedDG", "LevelFailedDistance",
+                          "LevelFailedDied", "TimeOverDG", "PauseDG"})
+      if (shown(d) && tap(std::string(d) + "MainMenu")) break;
+    return false;
+  });
   toMainMenu();
 }
 
 Outcome Bot::play(int mission) {
   if (!intoMission(mission)) {
+    std::fprintf(stderr, "into failed: scene %s realTime %.1f\n", w_.sceneName().c_str(), w_.clock().realTime);
     Outcome o;
     o.result = w_.sceneName() == "LevelSelection" ? "not played: locked" : "not played: the menus did not lead there";
     o.killsNeeded = mission::objectiveFor(mission)->kills;
@@ -253,6 +262,7 @@ Outcome Bot::play(int mission) {
   }
   Outcome o = fight(mission);
   leave();
+  std::fprintf(stderr, "after leave: scene %s realTime %.1f\n", w_.sceneName().c_str(), w_.clock().realTime);
   return o;
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "engine/console/console.h"
 #include "engine/core/scene_object.h"
@@ -27,7 +29,10 @@ namespace {
 // --- How the bot fights (metres, seconds, degrees) ---------------------------------------------
 constexpr float kEngageRange = 45.0f;     // zombies farther than this are left to come closer
 constexpr float kStandAndFight = 22.0f;   // a zombie this close stops the walk
-constexpr float kAimFrom = 6.0f;          // closer than this the gun is fired from the hip
+constexpr float kAimFrom = 2.5f;          // closer than this the gun is fired from the hip
+// The crosshair must sit this near the middle of the chest: a shot that fells a zombie through
+// an arm or a leg books no kill.
+constexpr float kTorsoHalfWidth = 0.12f;
 constexpr float kMeleeReach = 1.6f;       // a zombie this close with the gun dry gets the blade
 constexpr float kRouteMargin = 3.0f;      // stop this short of the route's end until the job is done
 constexpr float kPastTheEnd = 8.0f;       // then walk this far past the required distance
@@ -359,7 +364,7 @@ void Pilot::weapons(bool engaged, float targetDistance) {
       for (const ObjectRef& o : s->Weapons)
         if (o.get() && o->name() == sideGun_) side = o->getInChildren<genericShooter>(true);
       cycle = side && (side->currentammo > 0 || side->ammo > 0);
-    } else if (dry || !gun) {
+    } else if (gun && dry) {
       cycle = true;
     }
   }
@@ -424,7 +429,7 @@ void Pilot::act() {
     const glm::vec3 want = aim.point - eye;
     const float range = glm::length(want);
     // On target when the crosshair is within the body's half width at that range.
-    const float tolerance = std::atan2(aim.barrel ? 0.25f : 0.22f, std::max(range, 0.5f));
+    const float tolerance = std::atan2(aim.barrel ? 0.25f : kTorsoHalfWidth, std::max(range, 0.5f));
     const float off = std::acos(std::clamp(glm::dot(cam->forward(), want / std::max(range, 1e-4f)), -1.0f, 1.0f));
     engaged = off < tolerance && clearShot(eye, aim.point, aim.barrel);
   } else {
@@ -432,6 +437,15 @@ void Pilot::act() {
     turnToward(eye, eye + routeForward_ * 10.0f, dt);
   }
   weapons(engaged, aim.valid ? glm::distance(aim.point, eye) : distance);
+  if (std::getenv("BOT_TRACE") && static_cast<int>(now * 60) % 30 == 0) {
+    genericShooter* g = gunInHand(w_);
+    const VerdelAIPlayerHealth* h = w_.findComponent<VerdelAIPlayerHealth>();
+    int alive = 0;
+    for (const Seen& s : seen_) alive += liveAgent(s.zombie) ? 1 : 0;
+    std::fprintf(stderr, "t %.1f along %.1f lat %.1f hp %d alive %d near %.1f aim %d eng %d gun %s %d/%d rel %d\n", now, along(),
+                 lateral(), h ? h->CurrentHealth : -1, alive, distance, aim.valid, engaged, nameInHand().c_str(),
+                 g ? g->currentammo : -1, g ? g->ammo : -1, g ? g->isreloading : 0);
+  }
   walk(distance < kStandAndFight || aim.valid);
 }
 
