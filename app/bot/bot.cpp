@@ -27,7 +27,8 @@ using keys::WeaponCategory;
 // --- Patience (game seconds) ---------------------------------------------------------------
 constexpr double kMenuPatience = 20.0;  // a screen that has not come up by then is not coming
 constexpr double kOvertime = 30.0;      // past the mission's clock, something is stuck
-constexpr int kBrowserSteps = 16;       // presses of a loadout arrow before giving up on a gun
+constexpr int kBrowserSteps = 20;       // presses of a loadout arrow before giving up on a gun
+constexpr double kReadObjective = 1.5;  // seconds on the objective panel before START
 
 // A gun the bot buys and carries: its armory shelf, the thumbnail's tab, and its object.
 struct Gun {
@@ -85,9 +86,9 @@ class Bot {
     closeAd();
   }
   bool tap(const std::string& name) {
-    const ConsoleResult r = console_.execute("tap " + name);
-    if (!r.ok) std::fprintf(stderr, "tap %s: %s\n", name.c_str(), r.error.c_str());
-    return r.ok;
+    // A refused press (covered, hidden) is what a player's finger would meet too: try again
+    // on a later frame.
+    return console_.execute("tap " + name).ok;
   }
   bool shown(const char* name) const {
     const SceneObject* o = w_.findAny(name);
@@ -169,7 +170,8 @@ bool Bot::chooseLoadout(const Gun* rifle, const Gun* pistol) {
 bool Bot::intoMission(int mission) {
   if (!toMainMenu()) return false;
   const Gun* side = sideGun(mission);
-  if (side) buy(*side);
+  // Shopping only for a mission that is open: locked, it will not be played anyway.
+  if (side && mission <= w_.store().getInt(keys::kUnlockedLevel)) buy(*side);
   // The rifle to carry: the side mission's, or the best one bought for rifle work.
   const Gun* rifle = side && side->category == WeaponCategory::Rifle ? side
                      : armory::owns(w_.store(), kSCRifle.category, kSCRifle.index) ? &kSCRifle
@@ -191,6 +193,9 @@ bool Bot::intoMission(int mission) {
   chooseLoadout(rifle, pistol);
   tap("StartButton");
   if (!waitFor([&] { return w_.sceneName() == "GamePlay" && shown("ObjectiveDG"); })) return false;
+  // A moment to read the objective (and for the first gun to come out).
+  const double read = w_.clock().realTime + kReadObjective;
+  waitFor([&] { return w_.clock().realTime >= read; });
   return tap("ObjectiveDGStart");
 }
 
@@ -250,7 +255,6 @@ void Bot::leave() {
 
 Outcome Bot::play(int mission) {
   if (!intoMission(mission)) {
-    std::fprintf(stderr, "into failed: scene %s realTime %.1f\n", w_.sceneName().c_str(), w_.clock().realTime);
     Outcome o;
     o.result = w_.sceneName() == "LevelSelection" ? "not played: locked" : "not played: the menus did not lead there";
     o.killsNeeded = mission::objectiveFor(mission)->kills;
@@ -262,7 +266,6 @@ Outcome Bot::play(int mission) {
   }
   Outcome o = fight(mission);
   leave();
-  std::fprintf(stderr, "after leave: scene %s realTime %.1f\n", w_.sceneName().c_str(), w_.clock().realTime);
   return o;
 }
 

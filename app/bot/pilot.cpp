@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "engine/console/console.h"
 #include "engine/core/scene_object.h"
@@ -355,22 +353,35 @@ void Pilot::weapons(bool engaged, float targetDistance) {
   genericShooter* gun = gunInHand(w_);
   const bool dry = !gun || (gun->currentammo <= 0 && gun->ammo <= 0);
 
-  // The side mission's gun in hand while it still counts; otherwise any gun with rounds.
-  bool cycle = false;
-  if (s && !s->cycleBlocked() && now - lastCycle_ > 1.0) {
-    const std::string inHand = nameInHand();
-    if (!sideGun_.empty() && sideOpen && inHand != sideGun_) {
-      const genericShooter* side = nullptr;
-      for (const ObjectRef& o : s->Weapons)
-        if (o.get() && o->name() == sideGun_) side = o->getInChildren<genericShooter>(true);
-      cycle = side && (side->currentammo > 0 || side->ammo > 0);
-    } else if (gun && dry) {
-      cycle = true;
+  // The side mission's gun in hand while it still counts; otherwise the gun with the most
+  // killing left in it.
+  if (s && !s->cycleBlocked() && now - lastCycle_ > 0.6) {
+    std::string wanted;
+    float most = 0.0f;
+    for (std::size_t i = 0; i < s->Weapons.size(); ++i) {
+      const SceneObject* o = s->Weapons[i].get();
+      // The cycle never comes back to the first weapon, nor lands past the skipped one: only
+      // the weapon in hand or an owned one the cycle reaches.
+      const int at = static_cast<int>(i);
+      const bool reachable = at != 0 && at != weaponselector::kSkippedAfter + 1 && i < s->HaveWeapons.size() &&
+                             s->HaveWeapons[i];
+      if (!o || (at != s->weaponIndex && !reachable)) continue;
+      const genericShooter* g = o->getInChildren<genericShooter>(true);
+      if (!g || g->currentammo + g->ammo <= 0) continue;
+      const float worth = static_cast<float>(g->currentammo + g->ammo) * g->damage * static_cast<float>(g->projectilecount);
+      if (sideOpen && o->name() == sideGun_) {
+        wanted = o->name();
+        break;
+      }
+      if (worth > most) {
+        most = worth;
+        wanted = o->name();
+      }
     }
-  }
-  if (cycle) {
-    w_.controls().press("N");
-    lastCycle_ = now;
+    if (!wanted.empty() && nameInHand() != wanted) {
+      w_.controls().press("N");
+      lastCycle_ = now;
+    }
   }
 
   set("Fire1", engaged && gun && !dry);
@@ -437,15 +448,6 @@ void Pilot::act() {
     turnToward(eye, eye + routeForward_ * 10.0f, dt);
   }
   weapons(engaged, aim.valid ? glm::distance(aim.point, eye) : distance);
-  if (std::getenv("BOT_TRACE") && static_cast<int>(now * 60) % 30 == 0) {
-    genericShooter* g = gunInHand(w_);
-    const VerdelAIPlayerHealth* h = w_.findComponent<VerdelAIPlayerHealth>();
-    int alive = 0;
-    for (const Seen& s : seen_) alive += liveAgent(s.zombie) ? 1 : 0;
-    std::fprintf(stderr, "t %.1f along %.1f lat %.1f hp %d alive %d near %.1f aim %d eng %d gun %s %d/%d rel %d\n", now, along(),
-                 lateral(), h ? h->CurrentHealth : -1, alive, distance, aim.valid, engaged, nameInHand().c_str(),
-                 g ? g->currentammo : -1, g ? g->ammo : -1, g ? g->isreloading : 0);
-  }
   walk(distance < kStandAndFight || aim.valid);
 }
 
