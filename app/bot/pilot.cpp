@@ -35,6 +35,7 @@ constexpr float kMeleeReach = 1.6f;       // a zombie this close with the gun dr
 constexpr float kRouteMargin = 3.0f;      // stop this short of the route's end until the job is done
 constexpr float kPastTheEnd = 8.0f;       // then walk this far past the required distance
 constexpr float kKeepToMiddle = 0.35f;    // strafe per metre off the road's middle
+constexpr int kSideGunMargin = 4;         // kills to spare when the side mission's gun comes out
 constexpr int kPainKillerBelow = 45;      // health (percent) that calls for the painkiller
 constexpr float kReloadBelow = 0.35f;     // a magazine this empty is topped up in a lull
 constexpr float kLull = 18.0f;            // ... when no zombie is closer than this
@@ -353,8 +354,11 @@ void Pilot::weapons(bool engaged, float targetDistance) {
   genericShooter* gun = gunInHand(w_);
   const bool dry = !gun || (gun->currentammo <= 0 && gun->ammo <= 0);
 
-  // The side mission's gun in hand while it still counts; otherwise the gun with the most
-  // killing left in it.
+  // The side mission's gun in hand for the last kills the mission needs (the cycle never comes
+  // back to the first rifle, so it is kept for as long as it can do the work); otherwise the
+  // gun with the most killing left in it.
+  const int kills = w_.store().getInt("TotalKilledZombies");
+  const bool sideTime = sideOpen && kills >= rule->kills - rule->sideThreshold - kSideGunMargin;
   if (s && !s->cycleBlocked() && now - lastCycle_ > 0.6) {
     std::string wanted;
     float most = 0.0f;
@@ -369,7 +373,7 @@ void Pilot::weapons(bool engaged, float targetDistance) {
       const genericShooter* g = o->getInChildren<genericShooter>(true);
       if (!g || g->currentammo + g->ammo <= 0) continue;
       const float worth = static_cast<float>(g->currentammo + g->ammo) * g->damage * static_cast<float>(g->projectilecount);
-      if (sideOpen && o->name() == sideGun_) {
+      if (sideTime && o->name() == sideGun_) {
         wanted = o->name();
         break;
       }
