@@ -29,6 +29,7 @@ constexpr double kMenuPatience = 20.0;  // a screen that has not come up by then
 constexpr double kOvertime = 30.0;      // past the mission's clock, something is stuck
 constexpr int kBrowserSteps = 20;       // presses of a loadout arrow before giving up on a gun
 constexpr double kReadObjective = 1.5;  // seconds on the objective panel before START
+constexpr int kCashKept = 1000;         // cash left over after a purchase not for this mission
 
 // A gun the bot buys and carries: its armory shelf, the thumbnail's tab, and its object.
 struct Gun {
@@ -171,7 +172,11 @@ bool Bot::intoMission(int mission) {
   if (!toMainMenu()) return false;
   const Gun* side = sideGun(mission);
   // Shopping only for a mission that is open: locked, it will not be played anyway.
-  if (side && mission <= w_.store().getInt(keys::kUnlockedLevel)) buy(*side);
+  const bool open = mission <= w_.store().getInt(keys::kUnlockedLevel);
+  if (side && open) buy(*side);
+  // A second rifle as soon as the cash allows: the weapon cycle never comes back to the first
+  // one, so once the pistol is out only a rifle bought later can be taken up again.
+  if (open && side != &kSCRifle && w_.store().getInt(keys::kCash) >= priceOf(kSCRifle) + kCashKept) buy(kSCRifle);
   // The rifle to carry: the side mission's, or the best one bought for rifle work.
   const Gun* rifle = side && side->category == WeaponCategory::Rifle ? side
                      : armory::owns(w_.store(), kSCRifle.category, kSCRifle.index) ? &kSCRifle

@@ -31,7 +31,7 @@ constexpr float kAimFrom = 2.5f;          // closer than this the gun is fired f
 // The crosshair must sit this near the middle of the chest: a shot that fells a zombie through
 // an arm or a leg books no kill.
 constexpr float kTorsoHalfWidth = 0.12f;
-constexpr float kMeleeReach = 1.6f;       // a zombie this close with the gun dry gets the blade
+constexpr float kMeleeReach = 2.5f;       // a zombie this close with the gun dry gets the blade
 constexpr float kRouteMargin = 3.0f;      // stop this short of the route's end until the job is done
 constexpr float kPastTheEnd = 8.0f;       // then walk this far past the required distance
 constexpr float kKeepToMiddle = 0.35f;    // strafe per metre off the road's middle
@@ -393,7 +393,14 @@ void Pilot::weapons(bool engaged, float targetDistance) {
   if (gun && !engaged && !gun->isreloading && gun->ammo > 0 && targetDistance > kLull &&
       gun->currentammo < static_cast<int>(std::ceil(gun->clipSize * kReloadBelow)))
     w_.controls().press("Reload");
-  if (dry && targetDistance < kMeleeReach) w_.controls().press("Melee");
+  // Dry, with a zombie at arm's length: the blade.
+  if (dry) {
+    float nearest = 1e9f;
+    if (const SceneObject* p = player_.get())
+      for (const Seen& z : seen_)
+        if (liveAgent(z.zombie)) nearest = std::min(nearest, glm::distance(z.zombie->position(), p->position()));
+    if (nearest < kMeleeReach) w_.controls().press("Melee");
+  }
 
   // The painkiller once, when hurt.
   if (const VerdelAIPlayerHealth* h = w_.findComponent<VerdelAIPlayerHealth>();
