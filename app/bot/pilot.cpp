@@ -11,6 +11,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "mission/game_play.h"
+#include "mission/mission_clock.h"
 #include "mission/objectives.h"
 #include "mission/spawner.h"
 #include "packages/weaponkit/player_turn.h"
@@ -35,16 +36,19 @@ constexpr float kMeleeReach = 2.5f;       // a zombie this close with the gun dr
 constexpr float kRouteMargin = 3.0f;      // stop this short of the route's end until the job is done
 constexpr float kPastTheEnd = 8.0f;       // then walk this far past the required distance
 constexpr float kKeepToMiddle = 0.35f;    // strafe per metre off the road's middle
+constexpr float kWalkingSpeed = 3.5f;     // metres a second the walk makes, on average, between fights
+constexpr float kClockSpare = 45.0f;      // seconds kept in hand for the fights on the way to the end
 constexpr int kSideGunMargin = 4;         // kills to spare when the side mission's gun comes out
 constexpr int kPainKillerBelow = 45;      // health (percent) that calls for the painkiller
 constexpr float kReloadBelow = 0.35f;     // a magazine this empty is topped up in a lull
 constexpr float kLull = 18.0f;            // ... when no zombie is closer than this
-// A blast takes everything within ten metres; the bot keeps out of that and waits for company.
-constexpr float kBlastReach = 10.0f;
-constexpr float kSafeFromBlast = 11.5f;
-constexpr float kBarrelCatch = 8.0f;      // a zombie this near a barrel is worth its burst
-constexpr float kWaitBeforeBarrels = 15.0f;  // where to stand: this far short of the nearest barrel
-constexpr float kHoldFireBeyond = 11.0f;  // with blasts to make, zombies farther off are left alone
+// A blast takes every zombie's head within ten metres and spares the player, so the bot stands
+// by the drums and lets the zombies come to it.
+constexpr float kSafeFromBlast = 2.5f;    // not so near a drum that it blocks the way
+constexpr float kBarrelCatch = 8.5f;      // a zombie this near a drum when it bursts is caught
+constexpr float kDrumNearby = 9.0f;       // a drum this near is where to wait for the zombies
+constexpr float kHoldFireBeyond = 7.0f;   // with blasts to make, only zombies this close get bullets
+constexpr int kBarrelGroup = 2;           // zombies a drum waits for
 constexpr float kGroupRadius = 6.0f;      // zombies this near one another are a group for a grenade
 constexpr float kThrowMin = 11.0f, kThrowMax = 20.0f;  // where a thrown grenade comes down
 constexpr float kThrowGap = 2.5f;         // seconds between two throws
@@ -164,6 +168,13 @@ void Pilot::noticeZombies(double now) {
     if (!known) seen_.push_back({z, now});
   }
   std::erase_if(seen_, [](const Seen& s) { return !liveAgent(s.zombie); });
+  const float dt = w_.clock().frameTime;
+  for (Seen& s : seen_) {
+    const glm::vec3 at = s.zombie->position();
+    if (s.tracked && dt > 0.0f) s.velocity = glm::mix(s.velocity, (at - s.last) / dt, 0.2f);
+    s.last = at;
+    s.tracked = true;
+  }
 }
 
 bool Pilot::clearShot(const glm::vec3& eye, const glm::vec3& point, bool barrel) const {
@@ -187,15 +198,21 @@ Pilot::Aim Pilot::barrelShot(const glm::vec3& eye) const {
   int bestCatch = 0;
   const SceneObject* p = player_.get();
   if (!p) return best;
+  int alive = 0;
+  for (const Seen& s : seen_) alive += liveAgent(s.zombie) ? 1 : 0;
+  // One drum burning is enough until it bursts.
+  for (const MetalBarrel* b : barrels)
+    if (b->burning() && b->object().activeInHierarchy()) return best;
   for (MetalBarrel* b : barrels) {
     if (!barrelIntact(*b)) continue;
     const glm::vec3 at = b->object().position();
     const float away = glm::distance(at, p->position());
     if (away < kSafeFromBlast || away > kEngageRange) continue;
     int caught = 0;
+    // Where each zombie will be when the drum bursts, walking on as it walks now.
     for (const Seen& s : seen_)
-      if (liveAgent(s.zombie) && glm::distance(s.zombie->position(), at) < kBarrelCatch) ++caught;
-    if (caught <= bestCatch) continue;
+      if (liveAgent(s.zombie) && glm::distance(s.last + s.velocity * b->BurningTime, at) < kBarrelCatch) ++caught;
+    if (caught < std::min(kBarrelGroup, alive) || caught <= bestCatch) continue;
     const glm::vec3 aim = barrelPoint(b->object());
     if (!clearShot(eye, aim, true)) continue;
     bestCatch = caught;
@@ -235,17 +252,22 @@ bool Pilot::throwWanted(const glm::vec3& eye, glm::vec3& at) const {
 
 Pilot::Aim Pilot::chooseTarget(double now, const glm::vec3& eye) {
   const mission::Objective* rule = mission::objectiveFor(mission_);
-  const bool sideOpen = rule->hasSideMission() && w_.store().getInt(rule->sideCounter) < rule->sideThreshold;
+  const bool sideOpen = this->sideOpen();
   const bool blasts = sideOpen && (rule->sideCounter == "KilledByBarrel" || rule->sideCounter == "KilledByGrenade");
   if (sideOpen && rule->sideCounter == "KilledByBarrel")
     if (Aim b = barrelShot(eye); b.valid) return b;
 
+  // Zombies that have not noticed the player stay where they are: a shot at one brings them on.
+  bool coming = false;
+  for (const Seen& s : seen_)
+    if (const AiAgent* a = liveAgent(s.zombie)) coming = coming || a->alerted();
   SceneObject* best = nullptr;
   float bestDistance = kEngageRange;
   for (const Seen& s : seen_) {
     if (now - s.since < kReactionSeconds || !liveAgent(s.zombie)) continue;
     const float d = glm::distance(s.zombie->position(), eye);
-    if (blasts && d > kHoldFireBeyond) continue;  // let it walk into the blast
+    // Let it walk into the blast.
+    if (blasts && coming && d > kHoldFireBeyond && (rule->sideCounter == "KilledByGrenade" || drumNearby())) continue;
     if (d < bestDistance) {
       bestDistance = d;
       best = s.zombie.get();
@@ -283,23 +305,11 @@ void Pilot::walk(bool threatened) {
     axis("Horizontal", 0.0f);
     return;
   }
-  const int kills = w_.store().getInt("TotalKilledZombies") + w_.store().getInt("KilledByBarrel") +
-                    w_.store().getInt("KilledByGrenade");
-  const bool sideDone = !rule->hasSideMission() || w_.store().getInt(rule->sideCounter) >= rule->sideThreshold;
-  const bool done = kills >= rule->kills && sideDone;
+  const bool sideDone = !sideOpen();
+  const bool done = jobDone();
   float stopAt = done ? static_cast<float>(rule->distance) + kPastTheEnd : static_cast<float>(rule->distance) - kRouteMargin;
-  if (!done && rule->sideCounter == "KilledByBarrel" && !sideDone) {
-    // Wait short of the nearest barrel still standing ahead, for the zombies to come past it.
-    std::vector<MetalBarrel*> barrels;
-    w_.findComponents(barrels);
-    float nearest = 1e9f;
-    for (MetalBarrel* b : barrels) {
-      if (!barrelIntact(*b)) continue;
-      const float a = glm::dot(b->object().position() - start_, routeForward_);
-      if (a > along() + kSafeFromBlast - 2.0f) nearest = std::min(nearest, a);
-    }
-    if (nearest < 1e8f) stopAt = std::min(stopAt, nearest - kWaitBeforeBarrels);
-  }
+  // Blasts to make: wait by a drum for the zombies to gather round.
+  if (!done && rule->sideCounter == "KilledByBarrel" && !sideDone && drumNearby() && anyAlive()) threatened = true;
   const SceneObject* cam = camera_.get();
   glm::vec3 f = cam ? cam->forward() : routeForward_;
   f.y = 0.0f;
@@ -350,7 +360,7 @@ void Pilot::weapons(bool engaged, float targetDistance) {
   weaponselector* s = weaponselector::instance.get();
   const double now = w_.clock().sceneTime;
   const mission::Objective* rule = mission::objectiveFor(mission_);
-  const bool sideOpen = rule->hasSideMission() && w_.store().getInt(rule->sideCounter) < rule->sideThreshold;
+  const bool sideOpen = this->sideOpen();
   genericShooter* gun = gunInHand(w_);
   const bool dry = !gun || (gun->currentammo <= 0 && gun->ammo <= 0);
 
@@ -410,6 +420,49 @@ void Pilot::weapons(bool engaged, float targetDistance) {
   }
 }
 
+bool Pilot::jobDone() const {
+  const mission::Objective* rule = mission::objectiveFor(mission_);
+  const int kills = w_.store().getInt("TotalKilledZombies") + w_.store().getInt("KilledByBarrel") +
+                    w_.store().getInt("KilledByGrenade");
+  return kills >= rule->kills && !sideOpen();
+}
+
+bool Pilot::anyAlive() const {
+  for (const Seen& s : seen_)
+    if (liveAgent(s.zombie)) return true;
+  return false;
+}
+
+bool Pilot::drumNearby() const {
+  const SceneObject* p = player_.get();
+  if (!p) return false;
+  std::vector<MetalBarrel*> barrels;
+  w_.findComponents(barrels);
+  for (const MetalBarrel* b : barrels)
+    if ((barrelIntact(*b) || b->burning()) && glm::distance(b->object().position(), p->position()) < kDrumNearby) return true;
+  return false;
+}
+
+bool Pilot::sideOpen() const {
+  const mission::Objective* rule = mission::objectiveFor(mission_);
+  return !gaveUpSide_ && rule->hasSideMission() && w_.store().getInt(rule->sideCounter) < rule->sideThreshold;
+}
+
+// The third star is not worth the mission: with the wave spent, or the clock short of what the
+// rest of the route takes, the side mission is let go.
+void Pilot::watchTheClock() {
+  if (gaveUpSide_) return;
+  const mission::Objective* rule = mission::objectiveFor(mission_);
+  const Spawner* spawner = Spawner::instance.get();
+  bool anyLeft = false;
+  for (const Seen& s : seen_) anyLeft = anyLeft || liveAgent(s.zombie);
+  const bool waveSpent = spawner && spawner->spawnedamount >= spawner->totalspawn && !anyLeft;
+  const MissionClock* clock = w_.findComponent<MissionClock>();
+  const float walkLeft = std::max(0.0f, static_cast<float>(rule->distance) + kPastTheEnd - along()) / kWalkingSpeed;
+  const bool late = clock && clock->timeLeft > 0.0f && clock->timeLeft < walkLeft + kClockSpare;
+  if (waveSpent || late) gaveUpSide_ = true;
+}
+
 void Pilot::act() {
   SceneObject* p = player_.get();
   SceneObject* cam = camera_.get();
@@ -422,7 +475,17 @@ void Pilot::act() {
 
   // Grenades: a group far enough off, with the side mission still to do.
   const mission::Objective* rule = mission::objectiveFor(mission_);
-  const bool sideOpen = rule->hasSideMission() && w_.store().getInt(rule->sideCounter) < rule->sideThreshold;
+  watchTheClock();
+  // The job done on a route: run for its end, down the middle of the road, past what comes.
+  if (rule->hasDistance() && jobDone()) {
+    turnToward(eye, eye + routeForward_ * 10.0f, dt);
+    set("Fire1", false);
+    set("Aim", false);
+    set("Fire2", true);
+    walk(false);
+    return;
+  }
+  const bool sideOpen = this->sideOpen();
   glm::vec3 group;
   if (sideOpen && rule->sideCounter == "KilledByGrenade" && now - lastThrow_ > kThrowGap && throwWanted(eye, group)) {
     // Lob it: the arm throws along the view, a little up.
@@ -459,7 +522,7 @@ void Pilot::act() {
     turnToward(eye, eye + routeForward_ * 10.0f, dt);
   }
   weapons(engaged, aim.valid ? glm::distance(aim.point, eye) : distance);
-  walk(distance < kStandAndFight || aim.valid);
+  walk(distance < kStandAndFight || engaged);
 }
 
 }  // namespace dm::app

@@ -40,6 +40,9 @@ class Pilot {
   struct Seen {
     ObjectRef zombie;
     double since = 0.0;  // game time it was first noticed
+    glm::vec3 last{0.0f};      // where it was at the last frame
+    glm::vec3 velocity{0.0f};  // how it has been moving, smoothed
+    bool tracked = false;
   };
   struct Aim {
     glm::vec3 point{0.0f};
@@ -47,7 +50,11 @@ class Pilot {
     bool barrel = false;
   };
 
-  void look();
+  bool sideOpen() const;
+  bool anyAlive() const;
+  bool jobDone() const;
+  bool drumNearby() const;
+  void watchTheClock();
   void noticeZombies(double now);
   Aim chooseTarget(double now, const glm::vec3& eye);
   Aim barrelShot(const glm::vec3& eye) const;
@@ -71,8 +78,7 @@ class Pilot {
   std::vector<Seen> seen_;
   ObjectRef target_;
   double targetSince_ = 0.0;
-  glm::vec3 lookAt_{0.0f};
-  bool looking_ = false;
+  bool gaveUpSide_ = false;
   double painKillerTried_ = -1.0;
   double lastThrow_ = -10.0;
   double lastCycle_ = -10.0;
