@@ -39,6 +39,8 @@ constexpr float kKeepToMiddle = 0.35f;    // strafe per metre off the road's mid
 constexpr float kWalkingSpeed = 3.5f;     // metres a second the walk makes, on average, between fights
 constexpr float kClockSpare = 45.0f;      // seconds kept in hand for the fights on the way to the end
 constexpr int kSideGunMargin = 4;         // kills to spare when the side mission's gun comes out
+constexpr float kSwapClear = 10.0f;       // guns are changed only with no zombie nearer than this
+constexpr int kCarefulBelow = 60;         // health (percent) below which no zombie is let near for a blast
 constexpr int kPainKillerBelow = 45;      // health (percent) that calls for the painkiller
 constexpr float kReloadBelow = 0.35f;     // a magazine this empty is topped up in a lull
 constexpr float kLull = 18.0f;            // ... when no zombie is closer than this
@@ -257,6 +259,9 @@ Pilot::Aim Pilot::chooseTarget(double now, const glm::vec3& eye) {
   if (sideOpen && rule->sideCounter == "KilledByBarrel")
     if (Aim b = barrelShot(eye); b.valid) return b;
 
+  // Hurt, the bot stops waiting for blasts and shoots whatever comes.
+  const VerdelAIPlayerHealth* health = w_.findComponent<VerdelAIPlayerHealth>();
+  const bool hurt = health && health->CurrentHealth < kCarefulBelow;
   // Zombies that have not noticed the player stay where they are: a shot at one brings them on.
   bool coming = false;
   for (const Seen& s : seen_)
@@ -267,7 +272,8 @@ Pilot::Aim Pilot::chooseTarget(double now, const glm::vec3& eye) {
     if (now - s.since < kReactionSeconds || !liveAgent(s.zombie)) continue;
     const float d = glm::distance(s.zombie->position(), eye);
     // Let it walk into the blast.
-    if (blasts && coming && d > kHoldFireBeyond && (rule->sideCounter == "KilledByGrenade" || drumNearby())) continue;
+    if (blasts && coming && !hurt && d > kHoldFireBeyond && (rule->sideCounter == "KilledByGrenade" || drumNearby()))
+      continue;
     if (d < bestDistance) {
       bestDistance = d;
       best = s.zombie.get();
@@ -369,7 +375,9 @@ void Pilot::weapons(bool engaged, float targetDistance) {
   // gun with the most killing left in it.
   const int kills = w_.store().getInt("TotalKilledZombies");
   const bool sideTime = sideOpen && kills >= rule->kills - rule->sideThreshold - kSideGunMargin;
-  if (s && !s->cycleBlocked() && now - lastCycle_ > 0.6) {
+  // No changing guns with a zombie at hand, unless the one in hand is dry.
+  const bool calm = targetDistance > kSwapClear || dry;
+  if (s && calm && !s->cycleBlocked() && now - lastCycle_ > 0.6) {
     std::string wanted;
     float most = 0.0f;
     for (std::size_t i = 0; i < s->Weapons.size(); ++i) {
