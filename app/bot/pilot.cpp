@@ -40,6 +40,7 @@ constexpr float kWalkingSpeed = 3.5f;     // metres a second the walk makes, on 
 constexpr float kClockSpare = 45.0f;      // seconds kept in hand for the fights on the way to the end
 constexpr int kSideGunMargin = 4;         // kills to spare when the side mission's gun comes out
 constexpr float kSwapClear = 10.0f;       // guns are changed only with no zombie nearer than this
+constexpr int kGiveUpBelow = 35;          // health (percent) at which the side mission is let go
 constexpr int kCarefulBelow = 60;         // health (percent) below which no zombie is let near for a blast
 constexpr int kPainKillerBelow = 45;      // health (percent) that calls for the painkiller
 constexpr float kReloadBelow = 0.35f;     // a magazine this empty is topped up in a lull
@@ -51,10 +52,12 @@ constexpr float kBarrelCatch = 8.5f;      // a zombie this near a drum when it b
 constexpr float kDrumNearby = 9.0f;       // a drum this near is where to wait for the zombies
 constexpr float kHoldFireBeyond = 7.0f;   // with blasts to make, only zombies this close get bullets
 constexpr int kBarrelGroup = 2;           // zombies a drum waits for
-constexpr float kGroupRadius = 6.0f;      // zombies this near one another are a group for a grenade
-constexpr float kThrowMin = 11.0f, kThrowMax = 20.0f;  // where a thrown grenade comes down
-constexpr float kThrowGap = 2.5f;         // seconds between two throws
-constexpr float kThrowLift = 14.0f;       // degrees above the group the arm aims to lob it there
+constexpr float kGatherWithin = 12.0f;    // zombies this near are let come for a grenade
+constexpr float kGrenadeFuse = 3.0f;      // seconds from the throw to the burst
+constexpr float kFeetCatch = 8.5f;        // a zombie this near the player at the burst is caught
+constexpr float kThrowGap = 3.5f;         // seconds between two throws
+constexpr float kThrowHold = 1.5f;        // seconds the throw button is held at most
+constexpr float kThrowDown = -40.0f;      // the view's pitch that drops a grenade at the feet
 
 float headingOf(const glm::vec3& forward) { return yawToward(forward, 0.0f); }
 
@@ -223,33 +226,20 @@ Pilot::Aim Pilot::barrelShot(const glm::vec3& eye) const {
   return best;
 }
 
-bool Pilot::throwWanted(const glm::vec3& eye, glm::vec3& at) const {
+// A grenade at the feet bursts as the zombies close in: worth it once enough of them will be
+// within its reach by then. The blast spares the player.
+bool Pilot::throwWanted() const {
   weaponselector* s = weaponselector::instance.get();
-  if (!s || s->grenade <= 0) return false;
+  const SceneObject* p = player_.get();
+  if (!s || s->grenade <= 0 || !p) return false;
   const mission::Objective* rule = mission::objectiveFor(mission_);
   const int need = rule->sideThreshold - w_.store().getInt(rule->sideCounter);
-  const int grenades = s->grenade;
-  // Enough in one group to keep up with what the side mission still needs.
-  const int wanted = std::max(2, std::min(6, (need + grenades - 1) / grenades));
-  int best = 0;
-  for (const Seen& a : seen_) {
-    if (!liveAgent(a.zombie)) continue;
-    const glm::vec3 c = a.zombie->position();
-    const float away = glm::distance(glm::vec2(c.x, c.z), glm::vec2(eye.x, eye.z));
-    if (away < kThrowMin || away > kThrowMax) continue;
-    int n = 0;
-    glm::vec3 sum{0.0f};
-    for (const Seen& b : seen_)
-      if (liveAgent(b.zombie) && glm::distance(b.zombie->position(), c) < kGroupRadius) {
-        ++n;
-        sum += b.zombie->position();
-      }
-    if (n > best) {
-      best = n;
-      at = sum / static_cast<float>(n);
-    }
-  }
-  return best >= wanted;
+  int wanted = (need + s->grenade - 1) / s->grenade;
+  if (const Spawner* spawner = Spawner::instance.get()) wanted = std::min(wanted, spawner->maxActiveNpcs);
+  int caught = 0;
+  for (const Seen& z : seen_)
+    if (liveAgent(z.zombie) && glm::distance(z.last + z.velocity * kGrenadeFuse, p->position()) < kFeetCatch) ++caught;
+  return caught >= std::max(1, wanted);
 }
 
 Pilot::Aim Pilot::chooseTarget(double now, const glm::vec3& eye) {
@@ -272,8 +262,13 @@ Pilot::Aim Pilot::chooseTarget(double now, const glm::vec3& eye) {
     if (now - s.since < kReactionSeconds || !liveAgent(s.zombie)) continue;
     const float d = glm::distance(s.zombie->position(), eye);
     // Let it walk into the blast.
-    if (blasts && coming && !hurt && d > kHoldFireBeyond && (rule->sideCounter == "KilledByGrenade" || drumNearby()))
-      continue;
+    if (blasts && coming && !hurt) {
+      const bool grenades = rule->sideCounter == "KilledByGrenade" && weaponselector::instance.get() &&
+                            weaponselector::instance->grenade > 0;
+      // Near ones are left to gather round the player for a grenade; far ones are shot at,
+      // which brings the rest on. By a drum, only the nearest get bullets.
+      if (grenades ? d < kGatherWithin : d > kHoldFireBeyond && drumNearby()) continue;
+    }
     if (d < bestDistance) {
       bestDistance = d;
       best = s.zombie.get();
@@ -378,28 +373,27 @@ void Pilot::weapons(bool engaged, float targetDistance) {
   // No changing guns with a zombie at hand, unless the one in hand is dry.
   const bool calm = targetDistance > kSwapClear || dry;
   if (s && calm && !s->cycleBlocked() && now - lastCycle_ > 0.6) {
+    // Only guns the cycle reaches from here without running into its dead end (the last weapon,
+    // from which the key never moves on).
+    std::vector<int> reachable;
+    for (int i = s->nextOwned(s->weaponIndex); i >= 0 && reachable.size() < s->Weapons.size();
+         i = s->nextOwned(i)) {
+      if (std::find(reachable.begin(), reachable.end(), i) != reachable.end()) break;
+      reachable.push_back(i);
+    }
     std::string wanted;
     float most = 0.0f;
-    for (std::size_t i = 0; i < s->Weapons.size(); ++i) {
-      const SceneObject* o = s->Weapons[i].get();
-      // The cycle never comes back to the first weapon, nor lands past the skipped one: only
-      // the weapon in hand or an owned one the cycle reaches.
-      const int at = static_cast<int>(i);
-      const bool reachable = at != 0 && at != weaponselector::kSkippedAfter + 1 && i < s->HaveWeapons.size() &&
-                             s->HaveWeapons[i];
-      if (!o || (at != s->weaponIndex && !reachable)) continue;
-      const genericShooter* g = o->getInChildren<genericShooter>(true);
-      if (!g || g->currentammo + g->ammo <= 0) continue;
+    auto consider = [&](int i) {
+      const SceneObject* o = s->Weapons[static_cast<std::size_t>(i)].get();
+      const genericShooter* g = o ? o->getInChildren<genericShooter>(true) : nullptr;
+      if (!g || g->currentammo + g->ammo <= 0) return;
       const float worth = static_cast<float>(g->currentammo + g->ammo) * g->damage * static_cast<float>(g->projectilecount);
-      if (sideTime && o->name() == sideGun_) {
-        wanted = o->name();
-        break;
-      }
-      if (worth > most) {
-        most = worth;
-        wanted = o->name();
-      }
-    }
+      if (sideTime && o->name() == sideGun_) most = 1e30f, wanted = o->name();
+      if (worth > most) most = worth, wanted = o->name();
+    };
+    if (s->weaponIndex >= 0 && s->weaponIndex < static_cast<int>(s->Weapons.size())) consider(s->weaponIndex);
+    for (int i : reachable)
+      if (s->nextOwned(i) >= 0) consider(i);
     if (!wanted.empty() && nameInHand() != wanted) {
       w_.controls().press("N");
       lastCycle_ = now;
@@ -468,7 +462,12 @@ void Pilot::watchTheClock() {
   const MissionClock* clock = w_.findComponent<MissionClock>();
   const float walkLeft = std::max(0.0f, static_cast<float>(rule->distance) + kPastTheEnd - along()) / kWalkingSpeed;
   const bool late = clock && clock->timeLeft > 0.0f && clock->timeLeft < walkLeft + kClockSpare;
-  if (waveSpent || late) gaveUpSide_ = true;
+  // Hurt, with the kills made: the mission is worth more than the star.
+  const VerdelAIPlayerHealth* health = w_.findComponent<VerdelAIPlayerHealth>();
+  const int kills = w_.store().getInt("TotalKilledZombies") + w_.store().getInt("KilledByBarrel") +
+                    w_.store().getInt("KilledByGrenade");
+  const bool spent = health && health->CurrentHealth < kGiveUpBelow && kills >= rule->kills;
+  if (waveSpent || late || spent) gaveUpSide_ = true;
 }
 
 void Pilot::act() {
@@ -494,19 +493,30 @@ void Pilot::act() {
     return;
   }
   const bool sideOpen = this->sideOpen();
-  glm::vec3 group;
-  if (sideOpen && rule->sideCounter == "KilledByGrenade" && now - lastThrow_ > kThrowGap && throwWanted(eye, group)) {
-    // Lob it: the arm throws along the view, a little up.
-    const glm::vec3 flat = group - eye;
-    const float run = std::sqrt(flat.x * flat.x + flat.z * flat.z);
-    const glm::vec3 point = eye + glm::vec3(flat.x, std::tan(glm::radians(kThrowLift)) * run, flat.z);
+  weaponselector* selector = weaponselector::instance.get();
+  const int grenades = selector ? selector->grenade : 0;
+  if (throwing_ && (grenades < grenadesBefore_ || now - lastThrow_ > kThrowHold)) throwing_ = false;
+  if (!throwing_ && sideOpen && rule->sideCounter == "KilledByGrenade" && now - lastThrow_ > kThrowGap && throwWanted()) {
+    // Down at the feet: the arm throws along the view, so the view drops first.
+    glm::vec3 flat = cam->forward();
+    flat.y = 0.0f;
+    flat = glm::length(flat) > 1e-4f ? glm::normalize(flat) : routeForward_;
+    const glm::vec3 point = eye + flat + glm::vec3(0.0f, std::tan(glm::radians(kThrowDown)), 0.0f);
     turnToward(eye, point, dt);
-    const glm::vec3 f = cam->forward();
-    const glm::vec3 want = glm::normalize(point - eye);
-    if (glm::dot(f, want) > std::cos(glm::radians(3.0f))) {
-      w_.controls().press("ThrowGrenade");
+    set("Fire1", false);
+    if (std::abs(pitchOf(cam->forward()) - kThrowDown) < 2.0f) {
+      throwing_ = true;
+      grenadesBefore_ = grenades;
       lastThrow_ = now;
     }
+    walk(true);
+    return;
+  }
+  // The button is held until the gun lets the arm come up (not while it fires or reloads).
+  set("ThrowGrenade", throwing_);
+  if (throwing_) {
+    axis("LookX", 0.0f);
+    axis("LookY", 0.0f);
     set("Fire1", false);
     walk(true);
     return;

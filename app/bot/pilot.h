@@ -58,7 +58,7 @@ class Pilot {
   void noticeZombies(double now);
   Aim chooseTarget(double now, const glm::vec3& eye);
   Aim barrelShot(const glm::vec3& eye) const;
-  bool throwWanted(const glm::vec3& eye, glm::vec3& at) const;
+  bool throwWanted() const;
   bool clearShot(const glm::vec3& eye, const glm::vec3& point, bool barrel) const;
   void turnToward(const glm::vec3& eye, const glm::vec3& point, float dt);
   void walk(bool threatened);
@@ -79,6 +79,8 @@ class Pilot {
   ObjectRef target_;
   double targetSince_ = 0.0;
   bool gaveUpSide_ = false;
+  bool throwing_ = false;
+  int grenadesBefore_ = 0;
   double painKillerTried_ = -1.0;
   double lastThrow_ = -10.0;
   double lastCycle_ = -10.0;
