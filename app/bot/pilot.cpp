@@ -53,6 +53,7 @@ constexpr float kDrumNearby = 9.0f;       // a drum this near is where to wait f
 constexpr float kHoldFireBeyond = 7.0f;   // with blasts to make, only zombies this close get bullets
 constexpr int kBarrelGroup = 2;           // zombies a drum waits for
 constexpr float kGatherWithin = 12.0f;    // zombies this near are let come for a grenade
+constexpr float kCrowdWithin = 25.0f;     // zombies on their way this near make a crowd
 constexpr float kGrenadeFuse = 3.0f;      // seconds from the throw to the burst
 constexpr float kFeetCatch = 8.5f;        // a zombie this near the player at the burst is caught
 constexpr float kThrowGap = 3.5f;         // seconds between two throws
@@ -264,7 +265,7 @@ Pilot::Aim Pilot::chooseTarget(double now, const glm::vec3& eye) {
     // Let it walk into the blast.
     if (blasts && coming && !hurt) {
       const bool grenades = rule->sideCounter == "KilledByGrenade" && weaponselector::instance.get() &&
-                            weaponselector::instance->grenade > 0;
+                            weaponselector::instance->grenade > 0 && crowdComing();
       // Near ones are left to gather round the player for a grenade; far ones are shot at,
       // which brings the rest on. By a drum, only the nearest get bullets.
       if (grenades ? d < kGatherWithin : d > kHoldFireBeyond && drumNearby()) continue;
@@ -427,6 +428,22 @@ bool Pilot::jobDone() const {
   const int kills = w_.store().getInt("TotalKilledZombies") + w_.store().getInt("KilledByBarrel") +
                     w_.store().getInt("KilledByGrenade");
   return kills >= rule->kills && !sideOpen();
+}
+
+// Enough zombies on their way for a grenade to be worth waiting for.
+bool Pilot::crowdComing() const {
+  const weaponselector* s = weaponselector::instance.get();
+  const SceneObject* p = player_.get();
+  if (!s || !p || s->grenade <= 0) return false;
+  const mission::Objective* rule = mission::objectiveFor(mission_);
+  const int need = rule->sideThreshold - w_.store().getInt(rule->sideCounter);
+  int wanted = (need + s->grenade - 1) / s->grenade;
+  if (const Spawner* spawner = Spawner::instance.get()) wanted = std::min(wanted, spawner->maxActiveNpcs);
+  int coming = 0;
+  for (const Seen& z : seen_)
+    if (const AiAgent* a = liveAgent(z.zombie); a && a->alerted() && glm::distance(z.last, p->position()) < kCrowdWithin)
+      ++coming;
+  return coming >= std::max(1, wanted);
 }
 
 bool Pilot::anyAlive() const {

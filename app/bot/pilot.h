@@ -52,6 +52,7 @@ class Pilot {
 
   bool sideOpen() const;
   bool anyAlive() const;
+  bool crowdComing() const;
   bool jobDone() const;
   bool drumNearby() const;
   void watchTheClock();
