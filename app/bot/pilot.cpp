@@ -32,6 +32,8 @@ constexpr float kAimFrom = 2.5f;          // closer than this the gun is fired f
 // The crosshair must sit this near the middle of the chest: a shot that fells a zombie through
 // an arm or a leg books no kill.
 constexpr float kTorsoHalfWidth = 0.12f;
+constexpr float kChestHalfWidth = 0.2f;   // metres either side of the chest's middle a shot must land
+constexpr float kSureRange = 8.0f;        // inside this any gun is fired, spread or not
 constexpr float kMeleeReach = 2.5f;       // a zombie this close with the gun dry gets the blade
 constexpr float kRouteMargin = 3.0f;      // stop this short of the route's end until the job is done
 constexpr float kPastTheEnd = 8.0f;       // then walk this far past the required distance
@@ -551,7 +553,11 @@ void Pilot::act() {
     // On target when the crosshair is within the body's half width at that range.
     const float tolerance = std::atan2(aim.barrel ? 0.25f : kTorsoHalfWidth, std::max(range, 0.5f));
     const float off = std::acos(std::clamp(glm::dot(cam->forward(), want / std::max(range, 1e-4f)), -1.0f, 1.0f));
-    engaged = off < tolerance && clearShot(eye, aim.point, aim.barrel);
+    // A zombie felled through an arm books no kill: the bot waits until the gun's spread, aimed,
+    // fits inside the chest.
+    const genericShooter* gun = gunInHand(w_);
+    const float sure = gun && gun->spreadAim > 0.0f ? std::max(kSureRange, kChestHalfWidth / gun->spreadAim) : kEngageRange;
+    engaged = off < tolerance && (aim.barrel || range < sure) && clearShot(eye, aim.point, aim.barrel);
   } else {
     // Nothing to shoot at: face down the road, level.
     turnToward(eye, eye + routeForward_ * 10.0f, dt);
