@@ -7,6 +7,7 @@
 #include "engine/media/ui.h"
 #include "engine/physics/collider.h"
 #include "mission/game_play.h"
+#include "packages/zombieai/ai_agent.h"
 #include "player/player_controller.h"
 
 namespace dm {
@@ -37,9 +38,29 @@ void VerdelAIPlayerHealth::ZombieHit(int damage, SceneObject&) { DamagePlayer(da
 
 void VerdelAIPlayerHealth::onTriggerEnter(Collider& other) {
   if (!other.object().hasTag("Zombie")) return;
+  // A fallen zombie's body and its flying parts are no threat.
+  if (const AiAgent* agent = other.object().getInParent<AiAgent>(); agent && agent->isDead()) return;
+  std::erase_if(touching_, [](const Touching& t) { return !t.zombie.get(); });
+  SceneObject& zombie = other.object().root();
+  for (Touching& t : touching_)
+    if (t.zombie.get() == &zombie) {
+      ++t.parts;
+      return;
+    }
+  touching_.push_back({&zombie, 1});
   DamagePlayer(kTouchDamage);
   GamePlay* game = GamePlay::instance.get();
   if (SceneObject* blood = game ? game->bloodTexture.get() : nullptr) blood->setActive(true);
+}
+
+void VerdelAIPlayerHealth::onTriggerExit(Collider& other) {
+  if (!other.object().hasTag("Zombie")) return;
+  const SceneObject* zombie = &other.object().root();
+  for (auto t = touching_.begin(); t != touching_.end(); ++t)
+    if (t->zombie.get() == zombie) {
+      if (--t->parts <= 0) touching_.erase(t);
+      return;
+    }
 }
 
 void VerdelAIPlayerHealth::reflect(TypeBuilder<VerdelAIPlayerHealth>& t) {

@@ -309,6 +309,40 @@ TEST(PlayerHealth, ZombiesBrushingThePlayerCostTwoPercentAndShowTheBlood) {
   }
 }
 
+// A zombie is a tree of tagged parts: its touch costs 2 percent however many parts arrive, and
+// the parts of one that has fallen (a ragdoll tumbling into the player) cost nothing.
+TEST(PlayerHealth, AZombieTouchCostsOnceAndAFallenOneNothing) {
+  for (const bool fallen : {false, true}) {
+    SCOPED_TRACE(fallen ? "fallen" : "standing");
+    PlayerScene s;
+    s.build();
+    AiAgent* agent = nullptr;
+    SceneObject* zombie = nullptr;
+    {
+      World::Batch batch(s.world());
+      zombie = &s.make("Walker1");
+      zombie->setPosition({6.0f, 0.0f, 0.0f});
+      zombie->add<NavAgent>().radius = 0.4f;
+      agent = &zombie->add<AiAgent>();
+      for (const char* part : {"Torso", "UpperArmLeft", "UpperArmRight"}) {
+        SceneObject& p = s.world().create(part, zombie);
+        p.setLocalPosition({0.0f, 1.0f, 0.0f});
+        p.setTag("Zombie");
+        p.add<BoxCollider>().size = {0.4f, 0.6f, 0.3f};
+      }
+    }
+    s.frames(2);
+    if (fallen) agent->Damage(10000);
+    for (int visit = 1; visit <= 2; ++visit) {
+      zombie->setPosition({0.5f, 0.0f, 0.0f});
+      s.frames(3);
+      EXPECT_EQ(s.health->CurrentHealth, fallen ? 100 : 100 - 2 * visit);
+      zombie->setPosition({6.0f, 0.0f, 0.0f});
+      s.frames(3);
+    }
+  }
+}
+
 TEST(PlayerHealth, AZombiesBlowReachesTheHealthBridge) {
   PlayerScene s;
   s.build();
