@@ -33,8 +33,10 @@ constexpr float kAimFrom = 2.5f;          // closer than this the gun is fired f
 // an arm or a leg books no kill.
 constexpr float kTorsoHalfWidth = 0.12f;
 constexpr float kChestHalfWidth = 0.2f;   // metres either side of the chest's middle a shot must land
+constexpr float kPelletShare = 4.0f;      // how much wider than the chest a spread of pellets may be
 constexpr float kSureRange = 8.0f;        // inside this any gun is fired, spread or not
 constexpr float kMeleeReach = 2.5f;       // a zombie this close with the gun dry gets the blade
+constexpr float kPaceLead = 40.0f;        // metres the walk may run ahead of the kills' share of the route
 constexpr float kRouteMargin = 3.0f;      // stop this short of the route's end until the job is done
 constexpr float kPastTheEnd = 8.0f;       // then walk this far past the required distance
 constexpr float kKeepToMiddle = 0.35f;    // strafe per metre off the road's middle
@@ -312,6 +314,13 @@ void Pilot::walk(bool threatened) {
   const bool sideDone = !sideOpen();
   const bool done = jobDone();
   float stopAt = done ? static_cast<float>(rule->distance) + kPastTheEnd : static_cast<float>(rule->distance) - kRouteMargin;
+  // No further down the road than the kills so far warrant: the zombies come from ahead, and
+  // past the last spawn points none would come at all.
+  const int kills = w_.store().getInt("TotalKilledZombies") + w_.store().getInt("KilledByBarrel") +
+                    w_.store().getInt("KilledByGrenade");
+  if (!done)
+    stopAt = std::min(stopAt, static_cast<float>(rule->distance) * static_cast<float>(kills) /
+                                      static_cast<float>(std::max(1, rule->kills)) + kPaceLead);
   // Blasts to make: wait by a drum for the zombies to gather round.
   if (!done && rule->sideCounter == "KilledByBarrel" && !sideDone && drumNearby() && anyAlive()) threatened = true;
   const SceneObject* cam = camera_.get();
@@ -556,7 +565,10 @@ void Pilot::act() {
     // A zombie felled through an arm books no kill: the bot waits until the gun's spread, aimed,
     // fits inside the chest.
     const genericShooter* gun = gunInHand(w_);
-    const float sure = gun && gun->spreadAim > 0.0f ? std::max(kSureRange, kChestHalfWidth / gun->spreadAim) : kEngageRange;
+    // A spread of pellets books the kill if any of them finds the chest: more of the spread may
+    // miss it.
+    const float chest = kChestHalfWidth * (gun && gun->projectilecount > 1 ? kPelletShare : 1.0f);
+    const float sure = gun && gun->spreadAim > 0.0f ? std::max(kSureRange, chest / gun->spreadAim) : kEngageRange;
     engaged = off < tolerance && (aim.barrel || range < sure) && clearShot(eye, aim.point, aim.barrel);
   } else {
     // Nothing to shoot at: face down the road, level.
