@@ -41,9 +41,16 @@ struct Gun {
 constexpr Gun kRevolver{WeaponCategory::Pistol, 1, "PistolsButton", "arms@revolver"};
 constexpr Gun kPumpShotgun2{WeaponCategory::Rifle, 8, "ShotgunsButton", "arms@shotgun2"};
 constexpr Gun kSCRifle{WeaponCategory::Rifle, 1, "RiflesButton", "arms@SCrifle"};
+constexpr Gun kLightMG{WeaponCategory::Rifle, 12, "MachineGunsButton", "arms@lmg"};
+constexpr Gun kHeavyMG{WeaponCategory::Rifle, 14, "MachineGunsButton", "arms@heavymg"};
 constexpr int kGunPrices[][3] = {{static_cast<int>(WeaponCategory::Pistol), 1, 2000},
                                  {static_cast<int>(WeaponCategory::Rifle), 8, 5000},
-                                 {static_cast<int>(WeaponCategory::Rifle), 1, 2500}};
+                                 {static_cast<int>(WeaponCategory::Rifle), 1, 2500},
+                                 {static_cast<int>(WeaponCategory::Rifle), 12, 14000},
+                                 {static_cast<int>(WeaponCategory::Rifle), 14, 25000}};
+// The rifles bought for the work itself, in the order the cash allows them: each carries more
+// rounds than the last, and the later streets take more rounds than a rifle's reserve.
+constexpr const Gun* kUpgrades[] = {&kSCRifle, &kLightMG, &kHeavyMG};
 
 // The side mission's gun, when it is one.
 const Gun* sideGun(int mission) {
@@ -176,11 +183,15 @@ bool Bot::intoMission(int mission) {
   if (side && open) buy(*side);
   // A second rifle as soon as the cash allows: the weapon cycle never comes back to the first
   // one, so once the pistol is out only a rifle bought later can be taken up again.
-  if (open && side != &kSCRifle && w_.store().getInt(keys::kCash) >= priceOf(kSCRifle) + kCashKept) buy(kSCRifle);
+  const Gun* best = nullptr;
+  for (const Gun* g : kUpgrades) {
+    if (open && g != side && !armory::owns(w_.store(), g->category, g->index) &&
+        w_.store().getInt(keys::kCash) >= priceOf(*g) + kCashKept)
+      buy(*g);
+    if (armory::owns(w_.store(), g->category, g->index)) best = g;
+  }
   // The rifle to carry: the side mission's, or the best one bought for rifle work.
-  const Gun* rifle = side && side->category == WeaponCategory::Rifle ? side
-                     : armory::owns(w_.store(), kSCRifle.category, kSCRifle.index) ? &kSCRifle
-                                                                                    : nullptr;
+  const Gun* rifle = side && side->category == WeaponCategory::Rifle ? side : best;
   const Gun* pistol = armory::owns(w_.store(), kRevolver.category, kRevolver.index) ? &kRevolver : nullptr;
 
   if (!tap("PlayButton") || !inScene("LevelSelection")) return false;
