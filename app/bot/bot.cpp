@@ -229,14 +229,19 @@ Outcome Bot::fight(int mission) {
                                                 {"LevelFailedDistance", "failed: too short a distance"},
                                                 {"LevelFailedDied", "failed: died"},
                                                 {"TimeOverDG", "failed: time over"}};
+  // The endings' dialogs, found once: looking them up by name every frame would cost more
+  // than the bot's own thinking.
+  std::vector<std::pair<ObjectRef, int>> dialogs;
+  for (int e = 0; e < static_cast<int>(std::size(kEndings)); ++e)
+    if (SceneObject* d = w_.findAny(kEndings[e][0])) dialogs.emplace_back(d, e);
   const char* ended = nullptr;
   while (!ended && w_.clock().sceneTime < until && !w_.device().quitRequested()) {
     pilot.act();
     console_.stepFrame();
-    for (const auto& e : kEndings)
-      if (!ended && shown(e[0])) {
-        ended = e[1];
-        o.won = e[0] == kEndings[0][0];
+    for (const auto& [dialog, e] : dialogs)
+      if (!ended && dialog.get() && dialog->activeInHierarchy()) {
+        ended = kEndings[e][1];
+        o.won = e == 0;
       }
   }
   pilot.letGo();

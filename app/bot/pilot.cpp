@@ -125,6 +125,26 @@ Pilot::Pilot(World& world, Console& console, int mission, std::string sideGun)
     lastPosition_ = start_;
   }
   lastShotCount_ = 0;
+  // What the pilot reads every frame, found once.
+  health_ = w_.findComponent<VerdelAIPlayerHealth>(true);
+  clock_ = w_.findComponent<MissionClock>(true);
+  std::vector<MetalBarrel*> barrels;
+  w_.findComponents(barrels, true);
+  for (MetalBarrel* b : barrels) barrels_.emplace_back(b);
+  if (SceneObject* p = player_.get()) {
+    std::vector<genericShooter*> guns;
+    p->getAllInChildren(guns, true);
+    for (genericShooter* g : guns) guns_.emplace_back(g);
+  }
+}
+
+// The street's drums, gathered once a mission: none are added while it runs, and a burst one
+// reads as gone.
+const std::vector<MetalBarrel*>& Pilot::drums() const {
+  drums_.clear();
+  for (const Ref<MetalBarrel>& b : barrels_)
+    if (MetalBarrel* drum = b.get()) drums_.push_back(drum);
+  return drums_;
 }
 
 float Pilot::along() const {
@@ -202,8 +222,7 @@ bool Pilot::clearShot(const glm::vec3& eye, const glm::vec3& point, bool barrel)
 
 // A barrel worth its burst: intact, far enough off, seen, with zombies about it now.
 Pilot::Aim Pilot::barrelShot(const glm::vec3& eye) const {
-  std::vector<MetalBarrel*> barrels;
-  w_.findComponents(barrels);
+  const std::vector<MetalBarrel*>& barrels = drums();
   Aim best;
   int bestCatch = 0;
   const SceneObject* p = player_.get();
@@ -255,25 +274,24 @@ Pilot::Aim Pilot::chooseTarget(double now, const glm::vec3& eye) {
     if (Aim b = barrelShot(eye); b.valid) return b;
 
   // Hurt, the bot stops waiting for blasts and shoots whatever comes.
-  const VerdelAIPlayerHealth* health = w_.findComponent<VerdelAIPlayerHealth>();
+  const VerdelAIPlayerHealth* health = health_.get();
   const bool hurt = health && health->CurrentHealth < kCarefulBelow;
   // Zombies that have not noticed the player stay where they are: a shot at one brings them on.
   bool coming = false;
   for (const Seen& s : seen_)
     if (const AiAgent* a = liveAgent(s.zombie)) coming = coming || a->alerted();
+  const bool waiting = blasts && coming && !hurt;
+  const bool grenades = waiting && rule->sideCounter == "KilledByGrenade" && weaponselector::instance.get() &&
+                        weaponselector::instance->grenade > 0 && crowdComing();
+  const bool byDrum = waiting && !grenades && drumNearby();
   SceneObject* best = nullptr;
   float bestDistance = kEngageRange;
   for (const Seen& s : seen_) {
     if (now - s.since < kReactionSeconds || !liveAgent(s.zombie)) continue;
     const float d = glm::distance(s.zombie->position(), eye);
-    // Let it walk into the blast.
-    if (blasts && coming && !hurt) {
-      const bool grenades = rule->sideCounter == "KilledByGrenade" && weaponselector::instance.get() &&
-                            weaponselector::instance->grenade > 0 && crowdComing();
-      // Near ones are left to gather round the player for a grenade; far ones are shot at,
-      // which brings the rest on. By a drum, only the nearest get bullets.
-      if (grenades ? d < kGatherWithin : d > kHoldFireBeyond && drumNearby()) continue;
-    }
+    // Let it walk into the blast: near ones are left to gather round the player for a grenade,
+    // and far ones are shot at, which brings the rest on. By a drum, only the nearest get bullets.
+    if (grenades ? d < kGatherWithin : byDrum && d > kHoldFireBeyond) continue;
     if (d < bestDistance) {
       bestDistance = d;
       best = s.zombie.get();
@@ -350,11 +368,8 @@ void Pilot::countShots() {
   // Every gun the player carries counts its own shots; a shot that takes health off a
   // zombie between two frames is a hit.
   int total = 0;
-  if (SceneObject* p = player_.get()) {
-    std::vector<genericShooter*> guns;
-    p->getAllInChildren(guns, true);
-    for (const genericShooter* g : guns) total += g->shotsFired();
-  }
+  for (const Ref<genericShooter>& g : guns_)
+    if (const genericShooter* gun = g.get()) total += gun->shotsFired();
   long long health = 0;
   if (Spawner* s = Spawner::instance.get())
     for (const ObjectRef& z : s->TargetsList)
@@ -427,7 +442,7 @@ void Pilot::weapons(bool engaged, float targetDistance) {
   }
 
   // The painkiller once, when hurt.
-  if (const VerdelAIPlayerHealth* h = w_.findComponent<VerdelAIPlayerHealth>();
+  if (const VerdelAIPlayerHealth* h = health_.get();
       h && h->CurrentHealth < kPainKillerBelow && painKillerTried_ < 0.0) {
     painKillerTried_ = now;
     console_.execute("tap PainKillerButton");
@@ -466,9 +481,7 @@ bool Pilot::anyAlive() const {
 bool Pilot::drumNearby() const {
   const SceneObject* p = player_.get();
   if (!p) return false;
-  std::vector<MetalBarrel*> barrels;
-  w_.findComponents(barrels);
-  for (const MetalBarrel* b : barrels)
+  for (const MetalBarrel* b : drums())
     if ((barrelIntact(*b) || b->burning()) && glm::distance(b->object().position(), p->position()) < kDrumNearby) return true;
   return false;
 }
@@ -487,11 +500,11 @@ void Pilot::watchTheClock() {
   bool anyLeft = false;
   for (const Seen& s : seen_) anyLeft = anyLeft || liveAgent(s.zombie);
   const bool waveSpent = spawner && spawner->spawnedamount >= spawner->totalspawn && !anyLeft;
-  const MissionClock* clock = w_.findComponent<MissionClock>();
+  const MissionClock* clock = clock_.get();
   const float walkLeft = std::max(0.0f, static_cast<float>(rule->distance) + kPastTheEnd - along()) / kWalkingSpeed;
   const bool late = clock && clock->timeLeft > 0.0f && clock->timeLeft < walkLeft + kClockSpare;
   // Hurt, with the kills made: the mission is worth more than the star.
-  const VerdelAIPlayerHealth* health = w_.findComponent<VerdelAIPlayerHealth>();
+  const VerdelAIPlayerHealth* health = health_.get();
   const int kills = w_.store().getInt("TotalKilledZombies") + w_.store().getInt("KilledByBarrel") +
                     w_.store().getInt("KilledByGrenade");
   const bool spent = health && health->CurrentHealth < kGiveUpBelow && kills >= rule->kills;

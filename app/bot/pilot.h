@@ -14,7 +14,11 @@
 
 namespace dm {
 class Console;
+class MetalBarrel;
+class MissionClock;
+class VerdelAIPlayerHealth;
 class World;
+class genericShooter;
 }  // namespace dm
 
 namespace dm::app {
@@ -51,6 +55,7 @@ class Pilot {
   };
 
   bool sideOpen() const;
+  const std::vector<MetalBarrel*>& drums() const;
   bool anyAlive() const;
   bool crowdComing() const;
   bool jobDone() const;
@@ -77,6 +82,11 @@ class Pilot {
   ObjectRef player_, camera_;
   glm::vec3 start_{0.0f}, routeForward_{0.0f, 0.0f, -1.0f};
   std::vector<Seen> seen_;
+  Ref<VerdelAIPlayerHealth> health_;
+  Ref<MissionClock> clock_;
+  std::vector<Ref<MetalBarrel>> barrels_;
+  mutable std::vector<MetalBarrel*> drums_;  // barrels_ still standing, refilled on each look
+  std::vector<Ref<genericShooter>> guns_;
   ObjectRef target_;
   double targetSince_ = 0.0;
   bool gaveUpSide_ = false;
