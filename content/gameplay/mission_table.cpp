@@ -1,6 +1,7 @@
 #include "content/gameplay/mission_table.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "content/tables/table_reader.h"
 #include "content/templates/zombies.h"
@@ -59,6 +60,14 @@ constexpr int kMostDelay = 600;  // seconds
 constexpr int kMostHealth = 100000;
 constexpr NumberRange kSpawnNearestRange = NumberRange::from(5.0, 600.0, "metres");
 
+// From the eleventh mission on the waves are long and no ammunition lies on the routes: the
+// zombies' health comes down as their numbers go up, so the kills the mission needs stay within
+// the rounds a loadout carries (a rifle's 210 and a pistol's 48, or a machine gun's few hundred).
+constexpr int kFirstLongWave = 10;
+constexpr int kLongWaveHealth[][2] = {{150, 190}, {130, 160}, {120, 150}, {115, 145},
+                                      {110, 140}, {100, 130}, {95, 125},  {70, 100}};
+static_assert(kFirstLongWave + std::size(kLongWaveHealth) == keys::kMissionCount);
+
 // The shipped waves grow with the campaign: more zombies than the kills needed, more of them at
 // once and sooner after each other, tougher, runners from mission 3 and heavies from mission 7.
 WaveRow builtinWave(int m) {
@@ -81,6 +90,11 @@ WaveRow builtinWave(int m) {
     w.spawnNearest = 30.0f;
   }
   w.maxHealth = w.minHealth + 30 + 2 * m;
+  if (m >= kFirstLongWave) {
+    const auto& [least, most] = kLongWaveHealth[m - kFirstLongWave];
+    w.minHealth = least;
+    w.maxHealth = most;
+  }
   w.spawnStartDelay = 3;
   w.spawnPoints = std::clamp(static_cast<int>(kBuiltinRows[m].route / 15.0f), 4, 32);
   return w;

@@ -207,13 +207,20 @@ TEST(HitPopups, PointsRiseWhereTheZoneWasStruckAndTheHeadBurstFlashesThenBothGo)
 // the last spawn point lies beyond the route's end, where the player stops.
 TEST(MissionWaves, EveryWaveIsWinnableAndTheyGrowHarder) {
   const MissionTable table = builtinMissionTable();
-  int lastHealth = 0;
+  int lastHealth = 0, lastSpawn = 0;
   for (int m = 0; m < 18; ++m) {
     SCOPED_TRACE("mission " + std::to_string(m + 1));
     const MissionRow& row = table.missions[static_cast<std::size_t>(m)];
     const mission::Objective& rule = *mission::objectiveFor(m);
     EXPECT_GE(row.wave.totalSpawn, rule.kills);
-    EXPECT_GE(row.wave.minHealth, lastHealth);
+    EXPECT_GE(row.wave.totalSpawn, lastSpawn);
+    lastSpawn = row.wave.totalSpawn;
+    // Tougher zombies up to the tenth mission; after it the waves grow longer instead, and the
+    // health the kills take stays within what an SC rifle's and a revolver's rounds deal
+    // (13 500) at the share of them a steady hand lands on the chest.
+    constexpr int kLoadoutReach = 8500;
+    if (m < 10) EXPECT_GE(row.wave.minHealth, lastHealth);
+    if (m >= 10) EXPECT_LE(rule.kills * (row.wave.minHealth + row.wave.maxHealth) / 2, kLoadoutReach);
     lastHealth = row.wave.minHealth;
     const std::vector<glm::vec3> points = spawnPoints(row);
     ASSERT_EQ(static_cast<int>(points.size()), row.wave.spawnPoints);
