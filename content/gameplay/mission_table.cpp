@@ -64,8 +64,8 @@ constexpr NumberRange kSpawnNearestRange = NumberRange::from(5.0, 600.0, "metres
 // zombies' health comes down as their numbers go up, so the kills the mission needs stay within
 // the rounds a loadout carries (a rifle's 210 and a pistol's 48, or a machine gun's few hundred).
 constexpr int kFirstLongWave = 10;
-constexpr int kLongWaveHealth[][2] = {{150, 190}, {130, 160}, {120, 150}, {115, 145},
-                                      {110, 140}, {100, 130}, {95, 125},  {70, 100}};
+constexpr int kLongWaveHealth[][2] = {{150, 190}, {50, 70}, {80, 110}, {70, 95},
+                                      {75, 100},  {70, 95}, {65, 90},   {50, 70}};
 static_assert(kFirstLongWave + std::size(kLongWaveHealth) == keys::kMissionCount);
 
 // The shipped waves grow with the campaign: more zombies than the kills needed, more of them at
