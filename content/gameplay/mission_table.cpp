@@ -47,9 +47,9 @@ const MissionRow kBuiltinRows[keys::kMissionCount] = {
     {{1200.0f, 0.0f, 0.0f}, 0.0f, 330.0f, 14.0f, 840.0f, 3500, 1300, {}},
     {{1300.0f, 0.0f, 0.0f}, 0.0f, 350.0f, 16.0f, 900.0f, 3750, 1400, {}},
     {{1400.0f, 0.0f, 0.0f}, 0.0f, 380.0f, 18.0f, 900.0f, 4000, 1500, {}},
-    {{1500.0f, 0.0f, 0.0f}, 0.0f, 400.0f, 16.0f, 960.0f, 4250, 1600, {}},
-    {{1600.0f, 0.0f, 0.0f}, 0.0f, 430.0f, 18.0f, 1020.0f, 4500, 1700, {}},
-    {{1700.0f, 0.0f, 0.0f}, 0.0f, 480.0f, 20.0f, 1200.0f, 5000, 2000, {}},
+    {{1500.0f, 0.0f, 0.0f}, 0.0f, 400.0f, 16.0f, 1200.0f, 4250, 1600, {}},
+    {{1600.0f, 0.0f, 0.0f}, 0.0f, 430.0f, 18.0f, 1260.0f, 4500, 1700, {}},
+    {{1700.0f, 0.0f, 0.0f}, 0.0f, 480.0f, 20.0f, 1500.0f, 5000, 2000, {}},
 };
 
 // Wave limits: what one street's navigation mesh and a frame's budget carry.
@@ -64,9 +64,10 @@ constexpr NumberRange kSpawnNearestRange = NumberRange::from(5.0, 600.0, "metres
 // zombies' health comes down as their numbers go up, so the kills the mission needs stay within
 // the rounds a loadout carries (a rifle's 210 and a pistol's 48, or a machine gun's few hundred).
 constexpr int kFirstLongWave = 10;
-constexpr int kLongWaveHealth[][2] = {{150, 190}, {50, 70}, {80, 110}, {70, 95},
-                                      {75, 100},  {70, 95}, {65, 90},   {50, 70}};
+constexpr int kLongWaveHealth[][2] = {{150, 190}, {50, 70}, {70, 95}, {70, 95},
+                                      {50, 75},   {70, 95}, {65, 90}, {50, 70}};
 static_assert(kFirstLongWave + std::size(kLongWaveHealth) == keys::kMissionCount);
+constexpr int kFirstLongestWave = 15;
 
 // The shipped waves grow with the campaign: more zombies than the kills needed, more of them at
 // once and sooner after each other, tougher, runners from mission 3 and heavies from mission 7.
@@ -90,6 +91,9 @@ WaveRow builtinWave(int m) {
     w.spawnNearest = 30.0f;
   }
   w.maxHealth = w.minHealth + 30 + 2 * m;
+  // The last three streets lose a third of their zombies to the far end and to blows through the
+  // arms: half again the kills needed keeps the judgement within reach.
+  if (m >= kFirstLongestWave) w.totalSpawn = rule.kills + rule.kills / 2 + 2;
   if (m >= kFirstLongWave) {
     const auto& [least, most] = kLongWaveHealth[m - kFirstLongWave];
     w.minHealth = least;
