@@ -1,10 +1,9 @@
 #include "app/headless.h"
 
-#include "app/bot/bot.h"
-
 #include <fstream>
 #include <ostream>
 
+#include "app/bot/bot.h"
 #include "content/content.h"
 #include "engine/console/console.h"
 #include "engine/core/world.h"

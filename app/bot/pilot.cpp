@@ -213,8 +213,10 @@ bool Pilot::clearShot(const glm::vec3& eye, const glm::vec3& point, bool barrel)
   const glm::vec3 d = point - eye;
   const float length = glm::length(d);
   if (length < 1e-3f) return true;
+  // Against the physics as the last step left it: bringing it up to date here, between two
+  // frames, would change the run from what a replay of it (casting nothing) goes through.
   RayHit hit;
-  if (!w_.subsystem<PhysicsWorld>().raycast(eye, d / length, length + 0.5f, mask, hit)) return true;
+  if (!w_.subsystem<PhysicsWorld>().raycastAsStepped(eye, d / length, length + 0.5f, mask, hit)) return true;
   if (!hit.object) return true;
   if (barrel) return hit.object->root().get<MetalBarrel>() != nullptr;
   return hit.object->hasTag("Zombie") || hit.distance > length - 0.6f;

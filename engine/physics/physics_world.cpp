@@ -926,9 +926,14 @@ void PhysicsWorld::deliver(Collider& receiver, Collider& other, Moment m, const 
 
 bool PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                            LayerMask mask, RayHit& out, TriggerQuery triggers) {
+  sync();
+  return raycastAsStepped(origin, direction, maxDistance, mask, out, triggers);
+}
+
+bool PhysicsWorld::raycastAsStepped(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                                    LayerMask mask, RayHit& out, TriggerQuery triggers) const {
   const float len = glm::length(direction);
   if (!(len > 1e-8f) || !(maxDistance > 0.0f) || !std::isfinite(maxDistance)) return false;
-  sync();
   const glm::vec3 dir = direction / len;
   const btVector3 from = bt::v(origin), to = bt::v(origin + dir * maxDistance);
   RayCallback cb(from, to, mask, triggers == TriggerQuery::Include);

@@ -60,6 +60,10 @@ class PhysicsWorld : public Subsystem {
   // The nearest hit along a ray of `maxDistance` from `origin` (direction need not be unit).
   bool raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                LayerMask mask, RayHit& out, TriggerQuery triggers = TriggerQuery::Ignore);
+  // The same ray against the physics as its last step left it, changes since not brought in:
+  // for a watcher between frames (the bot), whose looking must leave the run as it was.
+  bool raycastAsStepped(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, LayerMask mask,
+                        RayHit& out, TriggerQuery triggers = TriggerQuery::Ignore) const;
   // Every collider overlapping the sphere, in creation order of the colliders, each once.
   // `out` is cleared first; its capacity is reused.
   void overlapSphere(const glm::vec3& centre, float radius, LayerMask mask,
