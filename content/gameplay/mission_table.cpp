@@ -85,7 +85,9 @@ WaveRow builtinWave(int m) {
     w.zombies = m < 6 ? std::vector<std::string>{"Walker", "Runner"}
                       : std::vector<std::string>{"Walker", "Runner", "Heavy"};
     w.totalSpawn = rule.kills + (rule.kills + 3) / 4 + 2;
-    w.maxActive = std::min(4 + (m - 3) / 2, 12);
+    // Ten at once at most: the last street's hundred kills come in one long wave, and more in
+    // play than ten overwhelm a player with one machine gun.
+    w.maxActive = std::min(4 + (m - 3) / 2, 10);
     w.spawnDelay = m < 9 ? 2 : 1;
     w.minHealth = 60 + 10 * m;
     w.spawnNearest = 30.0f;
