@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/bot/bot.h"
 #include "app/headless.h"
 #include "app/replay.h"
 #include "content/content.h"
@@ -146,6 +147,19 @@ TEST_F(Replay, PlaysARecordedMissionBackToTheSameHash) {
   EXPECT_TRUE(r.out.ends_with("hash = " + app::hexDigits(run.finalHash, 16) + "\n")) << r.out;
   // Quiet frames cost their tag and digest: the whole run is a few bytes a frame.
   EXPECT_LT(std::filesystem::file_size(file), 101u * 6 + 400);
+}
+
+// The bot plays through the controls and the buttons, and looks at the street between frames
+// without changing it: its run replays to the same hash.
+TEST_F(Replay, ABotRunPlaysBackToTheSameHash) {
+  options.seed = 1;  // a run whose shots are looked along as a zombie falls
+  const Recorded run = record(file, options, [](World& world, Console& console) {
+    std::ostringstream report;
+    EXPECT_EQ(app::runBot(world, console, {0}, report), 0) << report.str();
+  });
+  const Replayed r = replay(file);
+  EXPECT_EQ(r.code, app::kReplayMatches) << r.err;
+  EXPECT_TRUE(r.out.ends_with("hash = " + app::hexDigits(run.finalHash, 16) + "\n")) << r.out;
 }
 
 TEST_F(Replay, PlaysBackWhatTheWindowFeeds) {
