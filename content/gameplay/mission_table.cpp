@@ -64,7 +64,7 @@ constexpr NumberRange kSpawnNearestRange = NumberRange::from(5.0, 600.0, "metres
 // zombies' health comes down as their numbers go up, so the kills the mission needs stay within
 // the rounds a loadout carries (a rifle's 210 and a pistol's 48, or a machine gun's few hundred).
 constexpr int kFirstLongWave = 10;
-constexpr int kLongWaveHealth[][2] = {{150, 190}, {50, 70}, {70, 95}, {70, 95},
+constexpr int kLongWaveHealth[][2] = {{100, 130}, {50, 70}, {70, 95}, {70, 95},
                                       {50, 75},   {70, 95}, {65, 90}, {40, 60}};
 static_assert(kFirstLongWave + std::size(kLongWaveHealth) == keys::kMissionCount);
 constexpr int kFirstLongestWave = 15;
