@@ -172,10 +172,7 @@ void buildGamePlayScene(World& w, const MissionTable& table, const WeaponCatalog
   // aiming object.
   auto& finder = player.root.add<FindClosest>();
   fitAimAssist(w, player.camera);
-  SceneObject* weaponView = player.root.findDescendant("WeaponCamera");
-  const Loadout loadout = buildLoadout(
-      w, {player.root, player.weaponRoot, player.root.findDescendant("recoilCamera"), weaponView ? weaponView->get<Camera>() : nullptr},
-      weapons);
+  const Loadout loadout = buildLoadout(w, player, weapons);
 
   // Only the selected mission's street is built: the others would only cost navigation and
   // physics time. The per-mission lists below still cover every mission.

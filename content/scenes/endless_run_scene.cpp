@@ -185,10 +185,7 @@ void buildEndlessRunScene(World& w, const WeaponCatalogue& weapons) {
   measure.Player = &player.root;
   auto& finder = player.root.add<FindClosest>();
   fitAimAssist(w, player.camera);
-  SceneObject* weaponView = player.root.findDescendant("WeaponCamera");
-  const Loadout loadout = buildLoadout(
-      w, {player.root, player.weaponRoot, player.root.findDescendant("recoilCamera"), weaponView ? weaponView->get<Camera>() : nullptr},
-      weapons);
+  const Loadout loadout = buildLoadout(w, player, weapons);
   if (auto* camera = player.camera.get<Camera>()) camera->backgroundColor = kSky;
   w.render().fogColor = kSky;
   // The leapfrogging rides with the runner: a trigger round the feet that reaches the markers.

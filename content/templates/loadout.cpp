@@ -1,4 +1,5 @@
 #include "content/templates/loadout.h"
+#include "content/templates/player.h"
 
 #include <algorithm>
 #include <string>
@@ -303,6 +304,14 @@ Loadout buildLoadout(World& w, const LoadoutRig& rig, const WeaponCatalogue& c) 
   // Everything held is on the weapon root's layer: the weapon camera draws it over the world.
   setLayerBelow(root, root.layer());
   return {selector, firer, guns};
+}
+
+Loadout buildLoadout(World& w, const templates::PlayerParts& player, const WeaponCatalogue& c) {
+  SceneObject* weaponView = player.root.findDescendant("WeaponCamera");
+  return buildLoadout(w,
+                      {player.root, player.weaponRoot, player.root.findDescendant("recoilCamera"),
+                       weaponView ? weaponView->get<Camera>() : nullptr},
+                      c);
 }
 
 void placeMachineGunPickups(World& w, const WeaponCatalogue& c, const std::vector<ObjectRef>& missionRoots) {

@@ -21,6 +21,9 @@ class weaponselector;
 namespace dm::content {
 
 struct WeaponCatalogue;
+namespace templates {
+struct PlayerParts;
+}
 
 struct LoadoutRig {
   SceneObject& player;                 // carries the selector; tagged "Player"
@@ -38,6 +41,8 @@ struct Loadout {
 // The selector's order is the catalogue's: the rifle list (so weapon 12 is the first machine
 // gun), then the pistols, the melee weapons and the grenades.
 Loadout buildLoadout(World& world, const LoadoutRig& rig, const WeaponCatalogue& catalogue);
+// The same on the player of the player template: its weapon root, recoil camera and weapon camera.
+Loadout buildLoadout(World& world, const templates::PlayerParts& player, const WeaponCatalogue& catalogue);
 
 // The catalogue's machine-gun pickups, each under its mission's content root (shown when the
 // mission starts), across the route at its distance from the start.

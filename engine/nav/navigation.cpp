@@ -202,6 +202,18 @@ void Navigation::clear() {
 
 bool Navigation::build() { return buildScene(true); }
 
+// The query and the crowd over a mesh just made; the agents already made join it. The step that
+// failed, or null.
+const char* Navigation::startQueryAndCrowd() {
+  query_.reset(dtAllocNavMeshQuery());
+  if (!query_ || dtStatusFailed(query_->init(mesh_.get(), kQueryNodes))) return "the mesh query";
+  crowd_.reset(dtAllocCrowd());
+  if (!crowd_ || !crowd_->init(std::max(1, settings.maxAgents), kCrowdMaxRadius, mesh_.get())) return "the crowd";
+  crowd_->getEditableFilter(0)->setIncludeFlags(kWalkableFlag);
+  for (NavAgent* a : agents_) placeInCrowd(*a);
+  return nullptr;
+}
+
 bool Navigation::buildScene(bool groundExpected) {
   std::vector<NavTile*> sources;
   world_.findComponents(sources);
@@ -271,12 +283,7 @@ bool Navigation::build(const std::vector<glm::vec3>& verts, const std::vector<in
     dtFree(data);
     return fail("the Detour mesh");
   }
-  query_.reset(dtAllocNavMeshQuery());
-  if (!query_ || dtStatusFailed(query_->init(mesh_.get(), kQueryNodes))) return fail("the mesh query");
-  crowd_.reset(dtAllocCrowd());
-  if (!crowd_ || !crowd_->init(std::max(1, s.maxAgents), kCrowdMaxRadius, mesh_.get())) return fail("the crowd");
-  crowd_->getEditableFilter(0)->setIncludeFlags(kWalkableFlag);
-  for (NavAgent* a : agents_) placeInCrowd(*a);
+  if (const char* failed = startQueryAndCrowd()) return fail(failed);
   return true;
 }
 
@@ -389,8 +396,6 @@ bool Navigation::buildTiles(const std::vector<NavTile*>& sources) {
     if (bakeTile(*source, baked)) tiles_.push_back(std::move(baked));
   }
   if (tiles_.empty()) return false;
-
-  const NavMeshSettings& s = settings;
   int mostPolys = 1;
   for (const BakedTile& t : tiles_) mostPolys = std::max(mostPolys, t.polyCount);
   dtNavMeshParams params{};
@@ -408,12 +413,7 @@ bool Navigation::buildTiles(const std::vector<NavTile*>& sources) {
   mesh_.reset(dtAllocNavMesh());
   if (!mesh_ || dtStatusFailed(mesh_->init(&params))) return fail("the Detour mesh");
   for (BakedTile& t : tiles_) placeTile(t);
-  query_.reset(dtAllocNavMeshQuery());
-  if (!query_ || dtStatusFailed(query_->init(mesh_.get(), kQueryNodes))) return fail("the mesh query");
-  crowd_.reset(dtAllocCrowd());
-  if (!crowd_ || !crowd_->init(std::max(1, s.maxAgents), kCrowdMaxRadius, mesh_.get())) return fail("the crowd");
-  crowd_->getEditableFilter(0)->setIncludeFlags(kWalkableFlag);
-  for (NavAgent* a : agents_) placeInCrowd(*a);
+  if (const char* failed = startQueryAndCrowd()) return fail(failed);
   return true;
 }
 

@@ -107,6 +107,7 @@ class Navigation : public Subsystem {
   };
   // groundExpected: say so when the scene has nothing to walk on even with no agent yet.
   bool buildScene(bool groundExpected);
+  const char* startQueryAndCrowd();
   bool buildTiles(const std::vector<NavTile*>& sources);
   bool bakeTile(NavTile& source, BakedTile& out);
   void placeTile(BakedTile& tile);
