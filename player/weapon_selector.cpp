@@ -63,7 +63,12 @@ void weaponselector::onCreate() {
   if (WeaponsAmmo.empty()) WeaponsAmmo.assign(Weapons.size(), 0);
 }
 
-void weaponselector::onStart() { start(selection(this, currentweapon)); }
+void weaponselector::onStart() {
+  // No cycling until the mission's first weapon is out: the key would put away a gun not yet
+  // shown and the two selections would both bring one out.
+  swapweapondelaybtn_ = true;
+  start(selection(this, currentweapon));
+}
 
 void weaponselector::onRemove() {
   if (instance.get() == this) instance.reset();
@@ -106,15 +111,22 @@ void weaponselector::selectWeapon(int index) { start(selection(this, index)); }
 void weaponselector::showCurrentWeapon(int index) { start(bringOut(this, index)); }
 
 Routine weaponselector::selection(Ref<weaponselector> selector, int index) {
-  if (!selector || !selector->validIndex(index, "the selection's")) co_return;
+  if (!selector) co_return;
+  if (!selector->validIndex(index, "the selection's")) {
+    selector->swapweapondelaybtn_ = false;
+    co_return;
+  }
   if (SceneObject* old = selector->weaponAt(selector->previousWeapon_)) old->broadcast("doRetract");
   co_await seconds(kSelectDelay);
   if (!selector) co_return;
+  // Whatever the last selection brought out goes away now, even if another selection ran
+  // meanwhile: one weapon in hand, and the kill counters credit it.
   if (SceneObject* old = selector->weaponAt(selector->previousWeapon_)) old->setActive(false);
   if (SceneObject* shown = selector->weaponAt(index)) {
     shown->setActive(true);
     shown->broadcast("doNormal");
   }
+  selector->previousWeapon_ = index;
   selector->swapweapondelaybtn_ = false;
   if (CheckActiveWeapon* check = CheckActiveWeapon::instance.get()) check->CheckGuns();
 }
@@ -140,23 +152,22 @@ Routine weaponselector::bringOut(Ref<weaponselector> selector, int index) {
 
 int weaponselector::nextOwned(int from) const {
   const int count = static_cast<int>(Weapons.size());
-  // The search wraps to 0 after the last index, so it would go round for ever when nothing
-  // else is owned: one full lap is enough to know.
-  int i = from;
-  for (int steps = 0; steps <= 2 * count + 1; ++steps) {
-    const int c = i + 1;
-    if (c >= count) return -1;
-    if (i != -1 && i != kSkippedAfter && owns(c)) return c;
-    i = c == count - 1 ? 0 : c;
+  if (count == 0) return -1;
+  // Round the list once, from the weapon after `from` back to it: past the last index the
+  // search carries on at the first, so the rifle the mission started with comes round again.
+  for (int step = 1; step < count; ++step) {
+    const int c = ((from + step) % count + count) % count;
+    if (c == kSkippedAfter + 1) continue;
+    if (owns(c)) return c;
   }
-  return -1;
+  return from >= 0 && from < count ? from : -1;
 }
 
 void weaponselector::cycle() {
   const int next = nextOwned(weaponIndex);
-  // Nothing to change to (the last weapon in hand, or nothing else owned): the weapon in hand
-  // stays out and the key stays free.
-  if (next < 0) return;
+  if (next < 0) return;  // no weapon list at all
+  // With nothing else owned `next` is the weapon in hand: it goes away and comes back, and the
+  // key is free again once the selection is done.
   swapweapondelaybtn_ = true;
   start(putAway(this, weaponIndex));
   playSwithSound();

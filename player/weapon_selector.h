@@ -39,7 +39,7 @@ class weaponselector : public WeaponCarrier {
   int currentweapon = 0;           // whose reserve the ammunition operations use; shown at start
   int weaponIndex = 0;             // shown now
 
-  // How long a weapon takes to go away or come out, and the selection's put-away of index 0.
+  // How long a selection takes to change guns, and a put-away or bring-out on its own.
   static constexpr float kSelectDelay = 0.5f;
   static constexpr float kSwapDelay = 0.15f;
   static constexpr int kGrenadesAtStart = 3;
@@ -61,7 +61,8 @@ class weaponselector : public WeaponCarrier {
   static Routine putAway(Ref<weaponselector> selector, int index);
   static Routine bringOut(Ref<weaponselector> selector, int index);
 
-  // The next owned weapon after `from` by the cycle's search, or -1 when there is none.
+  // The owned weapon the cycle key moves to from `from`: the next owned index, round past the
+  // last to the first, or `from` itself when nothing else is owned (-1 for an empty list).
   int nextOwned(int from) const;
   bool owns(int index) const;
   bool cycleBlocked() const { return swapweapondelaybtn_; }
@@ -79,7 +80,7 @@ class weaponselector : public WeaponCarrier {
   void refreshTexts();
   void cycle();
 
-  int previousWeapon_ = 0;  // what a selection puts away first: always index 0
+  int previousWeapon_ = -1;  // the weapon the last selection brought out: the next one puts it away
   bool oldhideweapons_ = false;
   int oldAmmo_ = -1;
   int oldTotalAmmo_ = -1;

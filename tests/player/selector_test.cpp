@@ -9,6 +9,7 @@
 #include "player/weapon_trigger.h"
 #include "progress/keys.h"
 #include "tests/player/gun_range.h"
+#include "zombies/kill_book.h"
 
 namespace dm::test {
 namespace {
@@ -32,31 +33,74 @@ TEST(WeaponSelector, TheFirstWeaponComesOutHalfASecondAfterTheStart) {
   EXPECT_EQ(range.ammoText->text, "20 / 200");
 }
 
-TEST(WeaponSelector, CyclingGoesToTheNextOwnedWeaponAndWrapsPastTheLast) {
+TEST(WeaponSelector, CyclingGoesRoundTheOwnedWeaponsAndAlwaysLeavesOneInHand) {
   struct Case {
     std::vector<int> owned;
+    int weapons;
     int from;
+    int presses;
     int to;  // the weapon in hand afterwards
   };
   const Case cases[] = {
-      {{0, 3, 7}, 3, 7},
-      {{0, 3, 7}, 7, 3},  // 8, 9 (the last, not owned), wraps, 3: index 0 is never chosen
-      {{0, 3, 9}, 9, 9},  // from the last index there is nothing after it: the weapon stays
-      {{0, 3}, 3, 3},     // nothing else owned: the search gives up rather than going round
+      {{0, 3, 7}, 10, 3, 1, 7},
+      // From 7: 8, 9 (the last, not owned), round to 0, the rifle the mission started with;
+      // skipping it would lose that rifle for the rest of the mission.
+      {{0, 3, 7}, 10, 7, 1, 0},
+      {{0, 3, 7}, 10, 7, 2, 3},
+      {{0, 3, 7}, 10, 7, 3, 7},
+      {{0, 3, 9}, 10, 9, 1, 0},  // from the last index the search goes on at the first
+      {{0, 3, 9}, 10, 9, 2, 3},
+      {{0, 3}, 10, 3, 1, 0},
+      {{0}, 10, 0, 1, 0},   // nothing else owned: the weapon put away comes back
+      {{0}, 10, 0, 2, 0},
+      {{5}, 10, 5, 1, 5},   // index 0 not owned either: still the same weapon back
+      {{0, 23, 24}, 26, 23, 1, 0},  // the weapon after index 23 is never taken
+      {{0, 24, 25}, 26, 0, 1, 25},
   };
   for (const Case& c : cases) {
-    GunRange range(10);
-    range.scene.frames(1);
+    SCOPED_TRACE(testing::Message() << "from " << c.from << ", " << c.presses << " presses");
+    GunRange range(c.weapons);
+    range.ready();
     own(*range.selector, c.owned);
     range.selector->weaponIndex = c.from;
-    range.ready();
-    for (int i = 0; i < 10; ++i) weapon(range, i).setActive(i == c.from);
-    range.press("N");
-    range.scene.seconds(1.0);
-    EXPECT_EQ(range.selector->weaponIndex, c.to) << "from " << c.from;
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(weapon(range, i).activeSelf(), i == c.to) << "from " << c.from << ", weapon " << i;
-    EXPECT_FALSE(range.selector->cycleBlocked()) << "from " << c.from << ": the key is free again";
+    for (int i = 0; i < c.weapons; ++i) weapon(range, i).setActive(i == c.from);
+    range.selector->selectWeapon(c.from);  // the selector's own record of what is in hand
+    range.scene.seconds(0.6);
+    for (int p = 0; p < c.presses; ++p) {
+      range.press("N");
+      range.scene.seconds(0.6);
+    }
+    EXPECT_EQ(range.selector->weaponIndex, c.to);
+    for (int i = 0; i < c.weapons; ++i) EXPECT_EQ(weapon(range, i).activeSelf(), i == c.to) << "weapon " << i;
+    EXPECT_FALSE(range.selector->cycleBlocked()) << "the key is free again";
   }
+}
+
+TEST(WeaponSelector, TheKeyWaitsForTheFirstWeaponAndTheGunInHandIsTheOneCredited) {
+  GunRange range;
+  own(*range.selector, {0, GunRange::kGun, 2});
+  range.scene.frames(1);
+  range.scene.seconds(0.2);
+  range.press("N");  // a press before the first weapon is out changes nothing
+  for (int frame = 0; frame < 90; ++frame) {
+    range.scene.frames(1);
+    int shown = 0;
+    for (int i = 0; i < 3; ++i) shown += weapon(range, i).activeSelf() ? 1 : 0;
+    EXPECT_LE(shown, 1) << "frame " << frame;
+    if (frame == 40) range.press("N");  // and one afterwards goes on to the next weapon
+  }
+  EXPECT_EQ(range.selector->weaponIndex, 2);
+  EXPECT_TRUE(weapon(range, 2).activeSelf());
+  EXPECT_FALSE(weapon(range, GunRange::kGun).activeSelf());
+  EXPECT_FALSE(weapon(range, 0).activeSelf());
+  EXPECT_EQ(range.check->CurrentActiveGun.get(), &weapon(range, 2));
+  AiAgent& zombie = range.zombie(5.0f);
+  range.scene.frames(1);
+  zombie.Damage(500);
+  bookKill(range.scene.world(), zombie.object(), KillCause::HitZone);
+  World& w = range.scene.world();
+  EXPECT_EQ(w.store().getInt("arms@gun2"), 1);
+  EXPECT_EQ(w.store().getInt("arms@gun1"), 0) << "the gun put away gets no credit";
 }
 
 TEST(WeaponSelector, AResupplyOfAnotherWeaponIsStoredButTellsTheGunInHandNothing) {
