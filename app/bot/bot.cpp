@@ -181,8 +181,8 @@ bool Bot::intoMission(int mission) {
   // Shopping only for a mission that is open: locked, it will not be played anyway.
   const bool open = mission <= w_.store().getInt(keys::kUnlockedLevel);
   if (side && open) buy(*side);
-  // A second rifle as soon as the cash allows: the weapon cycle never comes back to the first
-  // one, so once the pistol is out only a rifle bought later can be taken up again.
+  // Better guns as the cash allows (the long missions want more rounds and more damage), with
+  // enough kept back for the next side mission's gun.
   const Gun* best = nullptr;
   for (const Gun* g : kUpgrades) {
     if (open && g != side && !armory::owns(w_.store(), g->category, g->index) &&

@@ -394,16 +394,15 @@ void Pilot::weapons(bool engaged, float targetDistance) {
   genericShooter* gun = gunInHand(w_);
   const bool dry = !gun || (gun->currentammo <= 0 && gun->ammo <= 0);
 
-  // The side mission's gun in hand for the last kills the mission needs (the cycle never comes
-  // back to the first rifle, so it is kept for as long as it can do the work); otherwise the
-  // gun with the most killing left in it.
+  // The side mission's gun in hand for the last kills the mission needs (the first gun is kept
+  // for as long as it can do the work: every change leaves the hands empty for half a second);
+  // otherwise the gun with the most killing left in it.
   const int kills = w_.store().getInt("TotalKilledZombies");
   const bool sideTime = sideOpen && kills >= rule->kills - rule->sideThreshold - kSideGunMargin;
   // No changing guns with a zombie at hand, unless the one in hand is dry.
   const bool calm = targetDistance > kSwapClear || dry;
   if (s && calm && !s->cycleBlocked() && now - lastCycle_ > 0.6) {
-    // Only guns the cycle reaches from here without running into its dead end (the last weapon,
-    // from which the key never moves on).
+    // The guns the cycle reaches from here, in the order it reaches them.
     std::vector<int> reachable;
     for (int i = s->nextOwned(s->weaponIndex); i >= 0 && reachable.size() < s->Weapons.size();
          i = s->nextOwned(i)) {
@@ -421,8 +420,7 @@ void Pilot::weapons(bool engaged, float targetDistance) {
       if (worth > most) most = worth, wanted = o->name();
     };
     if (s->weaponIndex >= 0 && s->weaponIndex < static_cast<int>(s->Weapons.size())) consider(s->weaponIndex);
-    for (int i : reachable)
-      if (s->nextOwned(i) >= 0) consider(i);
+    for (int i : reachable) consider(i);
     if (!wanted.empty() && nameInHand() != wanted) {
       w_.controls().press("N");
       lastCycle_ = now;
