@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace dm {
 
@@ -12,6 +13,9 @@ int floorPow2(int v) {
   while (p * 2 <= v) p *= 2;
   return p;
 }
+
+// The side a picture gets for a requested one: clamped to 1..4096, rounded down to a power of two.
+int side(int v) { return floorPow2(std::clamp(v, 1, 4096)); }
 
 PixelRect bounding(const PixelRect& a, const PixelRect& b) {
   const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
@@ -67,7 +71,7 @@ PixelRect mipRect(const PixelRect& top, int level, int topWidth, int topHeight) 
 }
 
 PaintablePicture::PaintablePicture(int width, int height)
-    : width_(floorPow2(std::clamp(width, 1, 4096))), height_(floorPow2(std::clamp(height, 1, 4096))) {
+    : width_(side(width)), height_(side(height)) {
   int w = width_, h = height_;
   for (;;) {
     levels_.emplace_back(static_cast<std::size_t>(w) * h * kChannels, std::uint8_t{0});
@@ -76,6 +80,14 @@ PaintablePicture::PaintablePicture(int width, int height)
     h = std::max(1, h / 2);
   }
   pending_.whole = true;
+}
+
+void PaintablePicture::clear() {
+  for (auto& level : levels_) std::fill(level.begin(), level.end(), std::uint8_t{0});
+  pending_ = Changes{};
+  pending_.whole = true;
+  mipDirtyCount_ = 0;
+  digest_ = kFreshDigest;
 }
 
 int PaintablePicture::levelWidth(int level) const { return std::max(1, width_ >> level); }
@@ -169,11 +181,22 @@ std::size_t PaintablePicture::pendingUploadBytes() const {
 }
 
 std::shared_ptr<PaintablePicture> PaintablePictures::add(std::string name, int width, int height) {
-  auto picture = std::make_shared<PaintablePicture>(width, height);
+  std::shared_ptr<PaintablePicture> picture;
+  // A spare still held elsewhere (a removed zombie not yet freed) is left until it is let go.
+  const auto spare = std::find_if(spares_.begin(), spares_.end(), [&](const std::shared_ptr<PaintablePicture>& p) {
+    return p.use_count() == 1 && p->width() == side(width) && p->height() == side(height);
+  });
+  if (spare != spares_.end()) {
+    picture = std::move(*spare);
+    spares_.erase(spare);
+    picture->clear();
+  } else {
+    picture = std::make_shared<PaintablePicture>(width, height);
+  }
   ++generation_;
   for (Entry& e : entries_)
     if (e.name == name) {
-      e.picture = picture;
+      keepSpare(std::exchange(e.picture, picture));
       return picture;
     }
   entries_.push_back({std::move(name), picture});
@@ -183,8 +206,13 @@ std::shared_ptr<PaintablePicture> PaintablePictures::add(std::string name, int w
 void PaintablePictures::remove(std::string_view name) {
   const auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.name == name; });
   if (it == entries_.end()) return;
+  keepSpare(std::move(it->picture));
   entries_.erase(it);
   ++generation_;
+}
+
+void PaintablePictures::keepSpare(std::shared_ptr<PaintablePicture> picture) {
+  if (picture && spares_.size() < kSpareLimit) spares_.push_back(std::move(picture));
 }
 
 PaintablePicture* PaintablePictures::find(std::string_view name) const {

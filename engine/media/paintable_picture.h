@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -40,6 +41,9 @@ class PaintablePicture {
   // A square or oblong picture of the given size, every level black. Sizes must be powers of
   // two from 1 to 4096; another size is clamped and rounded down to one.
   PaintablePicture(int width, int height);
+
+  // Every level black again and the whole picture pending, as a new one of the same size.
+  void clear();
 
   int width() const { return width_; }
   int height() const { return height_; }
@@ -86,14 +90,22 @@ class PaintablePicture {
   Changes pending_;                       // for the window
   std::array<PixelRect, kMaxDirty> mipDirty_{};  // for updateMips
   std::size_t mipDirtyCount_ = 0;
-  std::uint64_t digest_ = 0xcbf29ce484222325ull;
+  static constexpr std::uint64_t kFreshDigest = 0xcbf29ce484222325ull;
+  std::uint64_t digest_ = kFreshDigest;
 };
 
-// The world's paintable pictures, by name, in the order they were added.
+// The world's paintable pictures, by name, in the order they were added. A removed picture is
+// kept aside and handed out again, cleared, by the next add of its size: a zombie's blood
+// texture is 4 MB, and giving that back to the system as a corpse leaves play costs more than
+// the rest of the frame.
 class PaintablePictures : public Subsystem {
  public:
+  // Spare pictures kept at most: a full street's zombies and a few corpses besides.
+  static constexpr std::size_t kSpareLimit = 24;
+
   explicit PaintablePictures(World&) {}
-  // Adds (or replaces) the picture under `name`; returns it.
+  // Adds (or replaces) the picture under `name`; returns it, black (a new one, or a spare of
+  // the same size nothing else holds any more, cleared).
   std::shared_ptr<PaintablePicture> add(std::string name, int width, int height);
   void remove(std::string_view name);
   PaintablePicture* find(std::string_view name) const;
@@ -106,7 +118,10 @@ class PaintablePictures : public Subsystem {
   std::uint64_t generation() const { return generation_; }
 
  private:
+  void keepSpare(std::shared_ptr<PaintablePicture> picture);
+
   std::vector<Entry> entries_;
+  std::vector<std::shared_ptr<PaintablePicture>> spares_;
   std::uint64_t generation_ = 1;
 };
 

@@ -1,5 +1,7 @@
 #include "engine/media/paintable_picture.h"
 
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -98,6 +100,36 @@ TEST(PaintablePictures, ByNameInTheOrderAdded) {
   pictures.remove("b");
   EXPECT_EQ(pictures.find("b"), nullptr);
   EXPECT_EQ(pictures.entries().size(), 1u);
+}
+
+// A removed picture comes back for the next add of its size exactly as a new one would be:
+// black at every level, wholly pending, its digest fresh; never while something still holds it.
+TEST(PaintablePictures, ARemovedPictureComesBackClearedOnlyOnceLetGo) {
+  World world;
+  PaintablePictures& pictures = world.subsystem<PaintablePictures>();
+  const PaintablePicture fresh(8, 8);
+  std::shared_ptr<PaintablePicture> held = pictures.add("corpse", 8, 8);
+  PaintablePicture* first = held.get();
+  const std::vector<std::uint8_t> red(4 * 4 * 3, 200);
+  ASSERT_TRUE(first->write({2, 2, 4, 4}, red.data()));
+  first->updateMips();
+  first->clearChanges();
+  pictures.remove("corpse");
+
+  // Still held (the zombie's rig not yet freed): the next one is new.
+  EXPECT_NE(pictures.add("walker", 8, 8).get(), first);
+  EXPECT_EQ(first->pixels(0)[(2 * 8 + 2) * 3], 200);
+  held.reset();
+  EXPECT_NE(pictures.add("small", 4, 4).get(), first);  // another size: not this one either
+
+  PaintablePicture& again = *pictures.add("runner", 8, 7);  // rounded down to 8 x 4: not it
+  EXPECT_NE(&again, first);
+  PaintablePicture& reused = *pictures.add("heavy", 8, 8);
+  ASSERT_EQ(&reused, first);
+  EXPECT_EQ(reused.digest(), fresh.digest());
+  EXPECT_TRUE(reused.changes().whole);
+  EXPECT_EQ(reused.changes().count, 0u);
+  for (int level = 0; level < reused.levels(); ++level) EXPECT_EQ(reused.pixels(level), fresh.pixels(level)) << level;
 }
 
 }  // namespace
