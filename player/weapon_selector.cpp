@@ -1,6 +1,7 @@
 #include "player/weapon_selector.h"
 
 #include <cstdio>
+#include <limits>
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
@@ -100,6 +101,12 @@ void weaponselector::PickAmmo(int weaponNumber, int amountAmmo) {
   reserve += amountAmmo;
   if (weaponNumber == currentweapon)
     if (SceneObject* w = weaponAt(weaponNumber)) w->broadcast("pickAmmo", MessageArg(reserve), true);
+}
+
+void weaponselector::PickGrenades(int amount) {
+  if (amount <= 0) return;
+  // The HUD's count follows on the next frame, as it does after a throw.
+  grenade = grenade > std::numeric_limits<int>::max() - amount ? std::numeric_limits<int>::max() : grenade + amount;
 }
 
 void weaponselector::playSwithSound() {

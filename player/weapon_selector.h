@@ -50,6 +50,7 @@ class weaponselector : public WeaponCarrier {
   void InitCurrentWeaponAmmo(int amountAmmo);
   void UpdateCurrentWeaponAmmo(int amountAmmo);
   void PickAmmo(int weaponNumber, int amountAmmo) override;
+  void PickGrenades(int amount) override;
   void playSwithSound() override;
   // Start the routines below on this selector.
   void hidecurrentWeapon(int index);

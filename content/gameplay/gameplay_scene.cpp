@@ -8,6 +8,7 @@
 #include "content/ads/ad_objects.h"
 #include "content/gameplay/aim_rig.h"
 #include "content/gameplay/barrel_groups.h"
+#include "content/gameplay/grenade_crates.h"
 #include "content/props/ladder.h"
 #include "content/props/street.h"
 #include "content/scenes/front_end.h"
@@ -217,6 +218,7 @@ void buildGamePlayScene(World& w, const MissionTable& table, const WeaponCatalog
     game.Levels.push_back(&root);
   }
   placeMachineGunPickups(w, weapons, game.Levels);
+  placeGrenadeCrates(w, table.missions, game.Levels);
 
   // --- UI ------------------------------------------------------------------------------------
   SceneObject& canvas = w.create("Canvas");

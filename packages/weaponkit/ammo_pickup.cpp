@@ -17,7 +17,8 @@ void AmmoPickup::onTriggerEnter(Collider& other) {
     return;
   }
   taken_ = true;
-  selector->PickAmmo(weaponNumber, amountAmmo);
+  if (amountAmmo != 0) selector->PickAmmo(weaponNumber, amountAmmo);
+  if (amountGrenades != 0) selector->PickGrenades(amountGrenades);
   selector->playSwithSound();
   world().remove(object());
 }
@@ -25,6 +26,7 @@ void AmmoPickup::onTriggerEnter(Collider& other) {
 void AmmoPickup::reflect(TypeBuilder<AmmoPickup>& t) {
   t.field("weaponNumber", &AmmoPickup::weaponNumber);
   t.field("amountAmmo", &AmmoPickup::amountAmmo);
+  t.field("amountGrenades", &AmmoPickup::amountGrenades);
 }
 
 }  // namespace dm

@@ -13,6 +13,8 @@ class WeaponCarrier : public Component {
 
   // Adds `amountAmmo` to the reserve of weapon `weaponNumber`.
   virtual void PickAmmo(int weaponNumber, int amountAmmo) = 0;
+  // Adds `amount` to the grenades carried.
+  virtual void PickGrenades(int amount) = 0;
   // The weapon switch sound, which pickups borrow.
   virtual void playSwithSound() = 0;
 

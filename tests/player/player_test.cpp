@@ -383,6 +383,7 @@ class FakeSelector : public WeaponCarrier {
  public:
   std::vector<int> picked;
   void PickAmmo(int weaponNumber, int amountAmmo) override { picked.insert(picked.end(), {weaponNumber, amountAmmo}); }
+  void PickGrenades(int) override {}
   void playSwithSound() override {}
 };
 

@@ -91,7 +91,9 @@ class Selector : public WeaponCarrier {
  public:
   std::vector<std::pair<int, int>> picks;
   int switchSounds = 0;
+  int grenades = 0;
   void PickAmmo(int weaponNumber, int amountAmmo) override { picks.emplace_back(weaponNumber, amountAmmo); }
+  void PickGrenades(int amount) override { grenades += amount; }
   void playSwithSound() override { ++switchSounds; }
 };
 
@@ -127,6 +129,18 @@ TEST(AmmoPickup, ThePlayerTakesTheRoundsOnceAndThePickupGoes) {
   ASSERT_EQ(selector->picks.size(), 1u);
   EXPECT_EQ(selector->picks[0], std::make_pair(3, 40));
   EXPECT_EQ(selector->switchSounds, 1);
+  EXPECT_EQ(s.world().findAny("AmmoBox"), nullptr);
+}
+
+TEST(AmmoPickup, AGrenadeCrateHandsGrenadesAndNoRounds) {
+  PickupScene s(true);
+  AmmoPickup* pickup = s.box->get<AmmoPickup>();
+  pickup->amountAmmo = 0;
+  pickup->amountGrenades = 3;
+  s.walkOver();
+  Selector* selector = s.world().findComponent<Selector>();
+  EXPECT_TRUE(selector->picks.empty());
+  EXPECT_EQ(selector->grenades, 3);
   EXPECT_EQ(s.world().findAny("AmmoBox"), nullptr);
 }
 
