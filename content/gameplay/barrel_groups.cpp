@@ -1,6 +1,7 @@
 #include "content/gameplay/barrel_groups.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "content/gameplay/mission_table.h"
@@ -8,7 +9,9 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/math/math.h"
+#include "mission/objectives.h"
 #include "mission/show_barrels.h"
+#include "progress/keys.h"
 
 namespace dm::content {
 
@@ -23,6 +26,18 @@ constexpr float kOffRoadCentre = 2.0f;     // the chain runs across the road fro
 // first so the chain turns back along the road.
 constexpr int kChainMin = 3;
 constexpr int kChainSpread = 3;
+// A barrel mission past the fifteen groups gets stacks by its spawn points, where the zombies
+// come out and bunch on their way in: a quarter more barrels than the blast kills asked, five
+// to a stack. (Stacks on the grouped missions kept the player waiting by them past the clock.)
+constexpr float kBarrelsPerKill = 1.25f;
+constexpr int kStack = 5;
+constexpr float kStackShort = 5.0f;     // this far short of its spawn point, toward the start
+constexpr float kStackOffCentre = 1.5f; // on the spawn point's side of the road's middle
+
+bool barrelMission(int m) {
+  const mission::Objective* rule = mission::objectiveFor(m);
+  return rule && rule->sideCounter == keys::kKilledByBarrel;
+}
 
 }  // namespace
 
@@ -41,6 +56,28 @@ std::vector<glm::vec3> barrelGroupLayout(int m, const MissionRow& row) {
     at.push_back(last + glm::vec3(0.0f, 0.0f, -2.0f * kSpacing));
   }
   return at;
+}
+
+std::vector<glm::vec3> barrelStackLayout(int m, const MissionRow& row) {
+  std::vector<glm::vec3> at;
+  if (m < kBarrelGroups || !barrelMission(m)) return at;  // the set-piece groups carry theirs
+  const mission::Objective& rule = *mission::objectiveFor(m);
+  const int wanted = static_cast<int>(std::ceil(kBarrelsPerKill * static_cast<float>(rule.sideThreshold)));
+  const float reach = rule.hasDistance() ? static_cast<float>(rule.distance) : row.route;
+  for (const glm::vec3& spawn : spawnPoints(row)) {
+    if (static_cast<int>(at.size()) >= wanted || -spawn.z > reach) break;
+    const float side = spawn.x < 0.0f ? -1.0f : 1.0f;
+    const glm::vec3 base{side * kStackOffCentre, 0.0f, spawn.z + kStackShort};
+    // Two rows across the road, a barrel's spacing apart, so one going off takes the stack.
+    for (int i = 0; i < kStack; ++i)
+      at.push_back(base + glm::vec3(side * kSpacing * static_cast<float>(i / 2), 0.0f, -kSpacing * static_cast<float>(i % 2)));
+  }
+  return at;
+}
+
+void placeLateBarrelStacks(World& w, int m, const MissionRow& row) {
+  const glm::quat facing = math::fromEuler({0.0f, row.yaw, 0.0f});
+  for (const glm::vec3& local : barrelStackLayout(m, row)) w.spawn(templates::kBarrel, row.start + facing * local, facing);
 }
 
 void buildBarrelGroups(World& w, const std::vector<MissionRow>& missions) {

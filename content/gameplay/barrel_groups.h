@@ -20,6 +20,13 @@ struct MissionRow;
 // down -Z); empty for missions without a group.
 std::vector<glm::vec3> barrelGroupLayout(int m, const MissionRow& row);
 
+// The stacks by the spawn points on a barrel-kill mission (empty for others), also in the
+// mission's axes; only missions past the fifteen groups have them.
+std::vector<glm::vec3> barrelStackLayout(int m, const MissionRow& row);
+
+// A barrel-kill mission past the fifteen groups finds its stacks standing with its street.
+void placeLateBarrelStacks(World& world, int m, const MissionRow& row);
+
 // The "ShowBarrels" object and every mission's group under it.
 void buildBarrelGroups(World& world, const std::vector<MissionRow>& missions);
 

@@ -78,6 +78,24 @@ TEST_F(BarrelGroups, EachGroupStandsOnItsRouteShortOfTheWave) {
   EXPECT_TRUE(barrelGroupLayout(15, table.missions[15]).empty());
 }
 
+TEST_F(BarrelGroups, TheBarrelMissionPastTheGroupsStandsStacksEnoughForItsKillsOnTheRoad) {
+  const MissionTable table = builtinMissionTable();
+  const MissionRow& row = table.missions[15];
+  const std::vector<glm::vec3> stacks = barrelStackLayout(15, row);
+  EXPECT_GE(stacks.size(), 25u) << "a quarter more than the twenty blast kills asked";
+  for (const glm::vec3& at : stacks) {
+    EXPECT_LT(std::abs(at.x), row.width * 0.5f) << "on the road";
+    EXPECT_LT(-at.z, 370.0f) << "short of the route's end";
+  }
+  EXPECT_TRUE(barrelStackLayout(16, table.missions[16]).empty()) << "a grenade mission";
+  ShowBarrels& show = load(15);
+  int which = -1;
+  EXPECT_EQ(shownGroups(show, which), 0) << "the stacks are the street's, not a group";
+  int standing = 0;
+  for (int i = 1; SceneObject* b = w->findAny("Barrel" + std::to_string(i)); ++i) standing += b->activeInHierarchy();
+  EXPECT_GE(standing, static_cast<int>(stacks.size()));
+}
+
 TEST_F(BarrelGroups, OneLitBarrelSetsOffTheWholeGroup) {
   for (int m : {0, 2, 13}) {
     SCOPED_TRACE("mission " + std::to_string(m + 1));
