@@ -1,5 +1,6 @@
 #include "content/scenes/endless_run_scene.h"
 
+#include <iterator>
 #include <string>
 
 #include "content/ads/ad_objects.h"
@@ -23,6 +24,7 @@
 #include "mission/endless.h"
 #include "mission/endless_backstop.h"
 #include "mission/endless_difficulty.h"
+#include "mission/endless_pickups.h"
 #include "mission/endless_run.h"
 #include "mission/game_manager.h"
 #include "mission/spawner.h"
@@ -89,7 +91,10 @@ SceneObject& buildPatch(World& w, SceneObject& parent, const std::string& name, 
   spec.seed = seed;
   spec.openEnds = true;
   props::buildStreet(w, street, spec);
-  for (float at : kPickupsAt) w.spawn(templates::kAmmoPickup, {x + at, 0.0f, 0.0f}, glm::quat(1, 0, 0, 0), &patch);
+  // Its boxes of rounds, filled again each time it leaps ahead.
+  auto& pickups = patch.add<EndlessPickups>();
+  pickups.pickupTemplate = templates::kAmmoPickup;
+  pickups.spots.assign(std::begin(kPickupsAt), std::end(kPickupsAt));
   // Its ground is a tile of the navigation mesh of its own, which leaps with it.
   auto& tile = patch.add<NavTile>();
   tile.length = kEndlessPatchLength;

@@ -12,6 +12,7 @@
 #include "engine/physics/physics_world.h"
 #include "mission/endless_run.h"
 #include "mission/spawner.h"
+#include "packages/weaponkit/ammo_pickup.h"
 #include "packages/zombieai/ai_agent.h"
 #include "zombies/hit_effect.h"
 #include "player/player_controller.h"
@@ -258,6 +259,43 @@ TEST_F(EndlessRunScene, ZombiesLeftBehindGoWithTheGroundAndCountAsGoneNotAsKills
   ASSERT_TRUE(w->subsystem<Navigation>().nearestPoint({kEndlessLeap + 30.0f, 0.0f, 0.0f}, on));
   EXPECT_NEAR(on.x, kEndlessLeap + 30.0f, 0.5f);
   EXPECT_GT(w->findAny("SpawningPosition0")->position().x, kEndlessLeap);
+}
+
+// The boxes of rounds on a segment: one the runner takes is gone, and the segment carries a
+// full set again once it has leapt ahead.
+TEST_F(EndlessRunScene, ABoxTakenIsGoneAndTheSegmentLeapsWithAFullSetAgain) {
+  load();
+  SceneObject* near = w->find("Patch_1");
+  auto boxesOn = [&](SceneObject* patch, float& nearestX) {
+    std::vector<AmmoPickup*> all;
+    w->findComponents(all);
+    int n = 0;
+    nearestX = 1e9f;
+    for (AmmoPickup* p : all)
+      if (patchOf(&p->object()) == patch) ++n, nearestX = std::min(nearestX, p->object().position().x);
+    return n;
+  };
+  frames(2);
+  float first = 0.0f;
+  ASSERT_EQ(boxesOn(near, first), 2);
+  // Over the first box.
+  player->setPosition({first - 2.0f, 0.0f, 0.0f});
+  w->controls().setAxis("Vertical", 1.0f);
+  frames(60);
+  w->controls().setAxis("Vertical", 0.0f);
+  float left = 0.0f;
+  EXPECT_EQ(boxesOn(near, left), 1);
+  EXPECT_GT(left, first);
+  // Onto the second segment: the first leaps, and its boxes are all there again, ahead.
+  player->setPosition({58.0f, 0.0f, 0.0f});
+  w->controls().setAxis("Vertical", 1.0f);
+  frames(2 * 60);
+  w->controls().setAxis("Vertical", 0.0f);
+  frames(3 * 60);
+  ASSERT_EQ(near->position().x, kEndlessLeap);
+  float ahead = 0.0f;
+  EXPECT_EQ(boxesOn(near, ahead), 2);
+  EXPECT_NEAR(ahead, first + kEndlessLeap, 0.01f);
 }
 
 TEST_F(EndlessRunScene, TwoMinutesAtASprintKeepTheZombiesUnderTheCapAndNoneBehindTheWall) {
