@@ -89,6 +89,15 @@ class WindowInputTest : public ::testing::Test {
   }
 
   // A picture over the whole canvas, drawn after (so over) the start button.
+  // A solid wall that fills the view ahead of the camera, for clicks that land on the world.
+  SceneObject& wallAhead() {
+    World& w = scene.world();
+    w.subsystem<PhysicsWorld>();
+    SceneObject& wall = w.create("Wall");
+    wall.setPosition({0.0f, 0.0f, -10.0f});
+    wall.add<BoxCollider>().size = {200.0f, 200.0f, 1.0f};
+    return wall;
+  }
   Image& backdrop() {
     World& w = scene.world();
     World::Batch batch(w);
@@ -174,13 +183,8 @@ TEST_F(WindowInputTest, ASliderFollowsThePointerThatWentDownOnIt) {
 
 TEST_F(WindowInputTest, AClickOnABlockingPictureNeverReachesTheWorld) {
   {
-    World& w = scene.world();
-    World::Batch batch(w);
-    w.subsystem<PhysicsWorld>();
-    SceneObject& wall = w.create("Wall");  // fills the view ahead of the camera
-    wall.setPosition({0.0f, 0.0f, -10.0f});
-    wall.add<BoxCollider>().size = {200.0f, 200.0f, 1.0f};
-    wall.add<test::Recorder>(moments, "wall");
+    World::Batch batch(scene.world());
+    wallAhead().add<test::Recorder>(moments, "wall");
   }
   Image& dim = backdrop();
   auto taps = [&] { return std::count(moments.begin(), moments.end(), "wall:tap"); };
@@ -203,10 +207,7 @@ TEST_F(WindowInputTest, AClickOnTheGameReachesTheTapToHitHandlerAndOneOnAButtonD
   World& w = scene.world();
   {
     World::Batch batch(w);
-    w.subsystem<PhysicsWorld>();
-    SceneObject& wall = w.create("Wall");  // fills the view ahead of the camera
-    wall.setPosition({0.0f, 0.0f, -10.0f});
-    wall.add<BoxCollider>().size = {200.0f, 200.0f, 1.0f};
+    wallAhead();
     w.create("Tester").add<ShootHandler>();
   }
   std::size_t selectedAfterButton = 99;
