@@ -27,15 +27,23 @@ namespace {
 struct Burst {
   const char* name;
   int count;        // particles thrown at once
-  float lifetime, size, speed;
-  glm::vec4 colour;
+  float lifetime, size, endSize, speed;
+  glm::vec4 colour, endColour;
+  bool additive;    // light: glows over the smoke and never darkens the street
+  float softness, gravity, drag, variation;
 };
 const Burst kBursts[] = {
-    {"Flash", 1, 0.15f, 4.0f, 0.0f, {1.0f, 0.95f, 0.8f, 1.0f}},
-    {"Fireball", 40, 0.6f, 1.2f, 6.0f, {1.0f, 0.45f, 0.1f, 1.0f}},
-    // Thrown hard enough to climb over the fireball against the particles' fall, and thin and
-    // short-lived enough not to settle on the road as a dark block over the blast.
-    {"Smoke", 30, 1.8f, 1.5f, 2.6f, {0.36f, 0.34f, 0.32f, 0.45f}},
+    // A white-hot bloom over the whole blast, gone in a blink.
+    {"Flash", 1, 0.15f, 3.0f, 5.0f, 0.0f, {1.0f, 0.92f, 0.75f, 0.9f}, {1.0f, 0.6f, 0.3f, 0.9f}, true, 1.0f, 0.0f,
+     0.0f, 0.0f},
+    // Thrown out fast and braked hard by the air, so the burst stays a ball, swelling and
+    // lifting on its own heat. Each puff adds only a share of its colour: where many overlap
+    // the core burns yellow-white, the rim stays orange, cooling to a deep red.
+    {"Fireball", 40, 0.7f, 1.0f, 1.8f, 6.0f, {1.0f, 0.5f, 0.12f, 0.4f}, {0.6f, 0.08f, 0.02f, 0.4f}, true, 0.9f,
+     -1.5f, 3.0f, 0.5f},
+    // Dark grey puffs rising over the fireball, spreading and paling as they thin out.
+    {"Smoke", 30, 2.6f, 1.4f, 4.0f, 2.6f, {0.2f, 0.19f, 0.18f, 0.85f}, {0.42f, 0.41f, 0.4f, 0.85f}, false, 1.0f,
+     -1.2f, 1.5f, 0.4f},
 };
 constexpr float kBlastLight = 8.0f;       // the flash's light, lost at 0.3 a physics step
 constexpr float kBlastLightRange = 14.0f;
@@ -66,8 +74,15 @@ void addLook(World& w, SceneObject& boom) {
     auto& p = o.add<ParticleSystem>();
     p.lifetime = b.lifetime;
     p.startSize = b.size;
+    p.endSize = b.endSize;
     p.startSpeed = b.speed;
     p.color = b.colour;
+    p.endColor = b.endColour;
+    p.additive = b.additive;
+    p.softness = b.softness;
+    p.gravity = b.gravity;
+    p.drag = b.drag;
+    p.variation = b.variation;
     p.playOnStart = false;
     o.add<BurstOnShow>().count = b.count;
   }

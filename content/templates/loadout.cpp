@@ -170,10 +170,15 @@ SceneObject& buildGun(World& w, SceneObject& guns, const GunRow& row, const GunP
   smoke.setLocalPosition(model.muzzle);
   auto& puff = smoke.add<ParticleSystem>();
   puff.playOnStart = false;
+  // A wisp off the muzzle: swells, slows and drifts up.
   puff.color = kSmoke;
   puff.startSpeed = 0.4f;
   puff.lifetime = 0.6f;
   puff.startSize = 0.05f;
+  puff.endSize = 0.2f;
+  puff.softness = 1.0f;
+  puff.gravity = -0.6f;
+  puff.drag = 2.0f;
   g.muzzlesmoke = &smoke;
   SceneObject& port = w.create(row.object + "ShellPos", &gun);
   port.setLocalPosition(model.ejection);

@@ -23,6 +23,22 @@ constexpr int kShellsShown = 10;
 const glm::vec4 kBrass{0.78f, 0.6f, 0.22f, 1.0f};
 
 // --- Impacts --------------------------------------------------------------------------------
+// What a hit throws off: a puff of dust that swells and hangs, heavy drops (blood, water,
+// glass) that fall, or sparks that glow and shrink as they fly.
+enum class Spray { Dust, Drops, Sparks };
+struct SprayLook {
+  float lifetime;  // seconds a particle lives
+  float size, endSize;
+  bool additive;
+  float softness, gravity, drag, variation;
+};
+const SprayLook kDust{0.4f, 0.03f, 0.12f, false, 1.0f, 0.8f, 4.0f, 0.4f};
+const SprayLook kDrops{0.35f, 0.025f, 0.015f, false, 0.3f, 9.8f, 0.5f, 0.5f};
+const SprayLook kSparks{0.25f, 0.025f, 0.005f, true, 0.5f, 9.8f, 1.0f, 0.6f};
+const SprayLook& sprayLook(Spray spray) {
+  return spray == Spray::Drops ? kDrops : spray == Spray::Sparks ? kSparks : kDust;
+}
+
 struct ImpactLook {
   const char* name;
   glm::vec4 puff;    // the particles' colour
@@ -31,20 +47,20 @@ struct ImpactLook {
   glm::vec4 mark;    // the mark left on the surface; alpha 0: none
   float markSize;    // metres across
   float life;        // seconds the effect (and its mark) stays
+  Spray spray;
 };
-constexpr float kBurstLife = 0.25f;  // seconds a burst's particles live
 constexpr float kMarkLift = 0.004f;  // a mark floats this far off its surface, so it never flickers into it
 
 const ImpactLook kImpacts[] = {
-    {kImpactNormal, {0.55f, 0.55f, 0.55f, 1.0f}, 6, 1.5f, {0.08f, 0.08f, 0.08f, 0.9f}, 0.07f, 6.0f},
-    {kImpactConcrete, {0.7f, 0.68f, 0.62f, 1.0f}, 10, 2.0f, {0.12f, 0.12f, 0.11f, 0.9f}, 0.08f, 6.0f},
-    {kImpactWood, {0.5f, 0.33f, 0.16f, 1.0f}, 8, 1.8f, {0.16f, 0.09f, 0.04f, 0.9f}, 0.07f, 6.0f},
-    {kImpactBlood, {0.55f, 0.02f, 0.02f, 1.0f}, 12, 1.5f, {0.35f, 0.0f, 0.0f, 0.9f}, 0.09f, 3.0f},
-    {kImpactWater, {0.6f, 0.75f, 0.9f, 0.8f}, 14, 2.5f, {0.0f, 0.0f, 0.0f, 0.0f}, 0.0f, 0.6f},
-    {kImpactMetal, {1.0f, 0.8f, 0.35f, 1.0f}, 10, 4.0f, {0.2f, 0.2f, 0.22f, 0.9f}, 0.05f, 6.0f},
-    {kImpactGlass, {0.8f, 0.92f, 1.0f, 0.9f}, 12, 2.2f, {0.85f, 0.9f, 0.95f, 0.7f}, 0.1f, 6.0f},
-    {kImpactMelee, {0.6f, 0.58f, 0.55f, 1.0f}, 5, 1.0f, {0.0f, 0.0f, 0.0f, 0.0f}, 0.0f, 0.5f},
-    {kImpactNodecal, {0.6f, 0.6f, 0.6f, 1.0f}, 6, 1.5f, {0.0f, 0.0f, 0.0f, 0.0f}, 0.0f, 0.5f},
+    {kImpactNormal, {0.55f, 0.55f, 0.55f, 1.0f}, 6, 1.5f, {0.08f, 0.08f, 0.08f, 0.9f}, 0.07f, 6.0f, Spray::Dust},
+    {kImpactConcrete, {0.7f, 0.68f, 0.62f, 1.0f}, 10, 2.0f, {0.12f, 0.12f, 0.11f, 0.9f}, 0.08f, 6.0f, Spray::Dust},
+    {kImpactWood, {0.5f, 0.33f, 0.16f, 1.0f}, 8, 1.8f, {0.16f, 0.09f, 0.04f, 0.9f}, 0.07f, 6.0f, Spray::Dust},
+    {kImpactBlood, {0.32f, 0.015f, 0.01f, 1.0f}, 12, 1.5f, {0.35f, 0.0f, 0.0f, 0.9f}, 0.09f, 3.0f, Spray::Drops},
+    {kImpactWater, {0.6f, 0.75f, 0.9f, 0.8f}, 14, 2.5f, {0.0f, 0.0f, 0.0f, 0.0f}, 0.0f, 0.6f, Spray::Drops},
+    {kImpactMetal, {1.0f, 0.8f, 0.35f, 1.0f}, 10, 4.0f, {0.2f, 0.2f, 0.22f, 0.9f}, 0.05f, 6.0f, Spray::Sparks},
+    {kImpactGlass, {0.8f, 0.92f, 1.0f, 0.9f}, 12, 2.2f, {0.85f, 0.9f, 0.95f, 0.7f}, 0.1f, 6.0f, Spray::Drops},
+    {kImpactMelee, {0.6f, 0.58f, 0.55f, 1.0f}, 5, 1.0f, {0.0f, 0.0f, 0.0f, 0.0f}, 0.0f, 0.5f, Spray::Dust},
+    {kImpactNodecal, {0.6f, 0.6f, 0.6f, 1.0f}, 6, 1.5f, {0.0f, 0.0f, 0.0f, 0.0f}, 0.0f, 0.5f, Spray::Dust},
 };
 
 SceneObject& buildTracer(World& w) {
@@ -77,8 +93,15 @@ SceneObject& buildImpact(World& w, const ImpactLook& look) {
   burst.playOnStart = false;
   burst.color = look.puff;
   burst.startSpeed = look.speed;
-  burst.lifetime = kBurstLife;
-  burst.startSize = 0.03f;
+  const SprayLook& spray = sprayLook(look.spray);
+  burst.lifetime = spray.lifetime;
+  burst.startSize = spray.size;
+  burst.endSize = spray.endSize;
+  burst.additive = spray.additive;
+  burst.softness = spray.softness;
+  burst.gravity = spray.gravity;
+  burst.drag = spray.drag;
+  burst.variation = spray.variation;
   if (look.mark.a > 0.0f) {
     // The effect's up axis lies along the surface's normal: a flat plane sits on the surface.
     Material m = props::material(look.mark, "", true);

@@ -323,11 +323,16 @@ SceneObject& buildZombie(World& w, const ZombieKindRow& row) {
   SceneObject& particles = w.create("DeathParticles", &root);
   particles.setLocalPosition(hips + glm::vec3(0.0f, kTorso.size.y * h * 0.8f, 0.0f));
   auto& blood = particles.add<ParticleSystem>();
+  // A fallen zombie bleeds dark heavy drops, not a cloud.
   blood.emissionRate = 40.0f;
   blood.lifetime = 0.7f;
-  blood.startSize = 0.12f;
+  blood.startSize = 0.045f;
+  blood.endSize = 0.03f;
   blood.startSpeed = 1.5f;
-  blood.color = {0.45f, 0.02f, 0.02f, 1.0f};
+  blood.color = {0.3f, 0.012f, 0.01f, 1.0f};
+  blood.softness = 0.3f;
+  blood.gravity = 9.0f;
+  blood.variation = 0.5f;
   particles.setActive(false);
   script.DeathParticles = &particles;
   addGoreRig(w, root);

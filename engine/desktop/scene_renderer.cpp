@@ -117,18 +117,30 @@ void main() {
 const char* kEffectVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec3 aCorner;
 uniform mat4 uViewProj;
 out vec4 vColor;
+out vec3 vCorner;
 void main() {
   vColor = aColor;
+  vCorner = aCorner;
   gl_Position = uViewProj * vec4(aPosition, 1.0);
 }
 )";
 
+// A particle is a round blob across its square: solid in the middle, fading to nothing at its
+// rim over the outer `softness` share of its radius (a drop of blood is nearly all middle, a
+// puff of smoke all fade). A line's corners all lie at the middle: it is drawn flat.
 const char* kEffectFragment = R"(
 in vec4 vColor;
+in vec3 vCorner;
 out vec4 fragColor;
-void main() { fragColor = vColor; }
+void main() {
+  float r = length(vCorner.xy);
+  float solid = 1.0 - max(vCorner.z, 0.05);
+  float cover = 1.0 - smoothstep(solid, 1.0, r);
+  fragColor = vec4(vColor.rgb, vColor.a * cover);
+}
 )";
 
 struct MeshUniforms {
@@ -241,13 +253,16 @@ bool SceneRenderer::init(std::string& error) {
   gl::EnableVertexAttribArray(1);
   gl::VertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(EffectVertex),
                           reinterpret_cast<const void*>(offsetof(EffectVertex, color)));
+  gl::EnableVertexAttribArray(2);
+  gl::VertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(EffectVertex),
+                          reinterpret_cast<const void*>(offsetof(EffectVertex, corner)));
   gl::BindVertexArray(0);
 
   // Room for a busy scene up front, so the first frames do not grow buffers.
   staging_.reserve(1024);
   renderers_.reserve(1024);
-  effectVertices_.reserve(4096);
-  particles_.reserve(2048);
+  // Every particle of a full pool, and a few hundred tracers besides.
+  effectVertices_.reserve(kMaxParticles * 6 + 2048);
   return true;
 }
 
@@ -339,41 +354,20 @@ void SceneRenderer::gatherLights(World& world) {
   }
 }
 
-float SceneRenderer::nextRandom() {
-  randomState_ ^= randomState_ << 13;
-  randomState_ ^= randomState_ >> 17;
-  randomState_ ^= randomState_ << 5;
-  return static_cast<float>(randomState_ & 0xffffff) / 16777215.0f;
-}
-
 void SceneRenderer::updateParticles(World& world) {
-  constexpr std::size_t kMaxParticles = 4096;  // the oldest give way when bursts pile up
-  constexpr float kGravity = 3.0f;             // m/s² pulling sparks and blood down a little
-  const float dt = world.clock().frameTime;
+  // A system shows at most this many new particles a frame, however many it was asked for.
+  constexpr std::uint64_t kMaxBurst = 256;
   systems_.clear();
   world.findComponents<ParticleSystem>(systems_);
-  for (ParticleSystem* s : systems_) {
+  for (const ParticleSystem* s : systems_) {
     const std::uint64_t key = (static_cast<std::uint64_t>(s->handle().index) << 32) | s->handle().generation;
     auto [it, fresh] = emittedSeen_.try_emplace(key, 0);
     const std::uint64_t emitted = s->emitted();
-    std::uint64_t burst = emitted > it->second ? emitted - it->second : 0;
+    const std::uint64_t burst = emitted > it->second ? emitted - it->second : 0;
     it->second = emitted;
-    burst = std::min<std::uint64_t>(burst, 256);
-    const glm::vec3 origin = s->object().position();
-    for (std::uint64_t i = 0; i < burst; ++i) {
-      if (particles_.size() >= kMaxParticles) particles_.erase(particles_.begin());
-      glm::vec3 dir{nextRandom() * 2.0f - 1.0f, nextRandom() * 2.0f - 1.0f, nextRandom() * 2.0f - 1.0f};
-      dir = glm::length(dir) > 1e-4f ? glm::normalize(dir) : glm::vec3(0, 1, 0);
-      particles_.push_back({origin, (dir + s->object().up() * 0.5f) * s->startSpeed, s->color,
-                            s->startSize, 0.0f, std::max(s->lifetime, 0.01f), s->object().layer()});
-    }
+    particles_.burst(*s, static_cast<int>(std::min(burst, kMaxBurst)));
   }
-  for (Particle& p : particles_) {
-    p.age += dt;
-    p.velocity.y -= kGravity * dt;
-    p.position += p.velocity * dt;
-  }
-  std::erase_if(particles_, [](const Particle& p) { return p.age >= p.life; });
+  particles_.update(world.clock().frameTime);
   if (++frames_ % 600 == 0) {
     // Forget systems that are gone, so the table does not grow over a long session.
     std::erase_if(emittedSeen_, [](const auto& kv) {
@@ -520,23 +514,34 @@ void SceneRenderer::drawCamera(World& world, const Camera& camera, float aspect)
   drawEffects(viewProj, eye, glm::normalize(rot[0]), glm::normalize(rot[1]), camera.cullingMask);
 }
 
+namespace {
+bool onLayer(unsigned mask, int layer) { return layer >= 0 && layer < 32 && (mask & (1u << layer)); }
+}  // namespace
+
+void SceneRenderer::queueParticles(bool additive, const glm::vec3& right, const glm::vec3& up, unsigned mask) {
+  for (const Particle& p : particles_.slots()) {
+    if (!p.alive() || p.additive != additive || !onLayer(mask, p.layer)) continue;
+    const glm::vec4 c = p.colorNow();
+    if (c.a <= 0.0f) continue;
+    const float half = p.sizeNow() * 0.5f;
+    const glm::vec3 r = right * half, u = up * half;
+    const float soft = p.softness;
+    const EffectVertex a{p.position - r - u, c, {-1.0f, -1.0f, soft}};
+    const EffectVertex b{p.position + r - u, c, {1.0f, -1.0f, soft}};
+    const EffectVertex d{p.position + r + u, c, {1.0f, 1.0f, soft}};
+    const EffectVertex e{p.position - r + u, c, {-1.0f, 1.0f, soft}};
+    effectVertices_.insert(effectVertices_.end(), {a, b, d, a, d, e});
+  }
+}
+
 void SceneRenderer::drawEffects(const glm::mat4& viewProj, const glm::vec3& eye, const glm::vec3& right,
                                 const glm::vec3& up, unsigned mask) {
   effectVertices_.clear();
-  auto quad = [this](glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, const glm::vec4& color) {
-    effectVertices_.insert(effectVertices_.end(), {{a, color}, {b, color}, {c, color},
-                                                   {a, color}, {c, color}, {d, color}});
-  };
-  auto visible = [mask](int layer) { return layer >= 0 && layer < 32 && (mask & (1u << layer)); };
-  for (const Particle& p : particles_) {
-    if (!visible(p.layer)) continue;
-    glm::vec4 c = p.color;
-    c.a *= 1.0f - p.age / p.life;  // fade out over the particle's life
-    const glm::vec3 r = right * (p.size * 0.5f), u = up * (p.size * 0.5f);
-    quad(p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u, c);
-  }
+  // First what is blended over the picture (smoke, blood, dust, tracers), then what adds light
+  // to it, so a fireball glows through its own smoke.
+  queueParticles(false, right, up, mask);
   for (const LineRenderer* line : lines_) {
-    if (!visible(line->object().layer())) continue;
+    if (!onLayer(mask, line->object().layer())) continue;
     glm::vec3 a = line->start, b = line->end;
     if (!line->worldSpace) {
       a = line->object().transformPoint(a);
@@ -547,19 +552,34 @@ void SceneRenderer::drawEffects(const glm::mat4& viewProj, const glm::vec3& eye,
     glm::vec3 side = glm::cross(along, eye - (a + b) * 0.5f);
     if (glm::length(side) < 1e-6f) continue;
     side = glm::normalize(side) * (line->width * 0.5f);
-    quad(a - side, b - side, b + side, a + side, line->color);
+    const glm::vec4& c = line->color;
+    const glm::vec3 flat{0.0f};
+    effectVertices_.insert(effectVertices_.end(), {{a - side, c, flat}, {b - side, c, flat}, {b + side, c, flat},
+                                                   {a - side, c, flat}, {b + side, c, flat}, {a + side, c, flat}});
   }
+  const auto blended = static_cast<GLsizei>(effectVertices_.size());
+  queueParticles(true, right, up, mask);
+  const auto added = static_cast<GLsizei>(effectVertices_.size()) - blended;
   if (effectVertices_.empty()) return;
   gl::UseProgram(effectProgram_);
   gl::UniformMatrix4fv(effectViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
   gl::BindVertexArray(effectVao_);
   effectBuffer_.upload(effectVertices_);
   gl::Enable(GL_BLEND);
-  gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   gl::DepthMask(GL_FALSE);
-  gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(effectVertices_.size()));
-  ++drawCalls_;
-  ++gl::drawCalls;
+  if (blended > 0) {
+    gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl::DrawArrays(GL_TRIANGLES, 0, blended);
+    ++drawCalls_;
+    ++gl::drawCalls;
+  }
+  if (added > 0) {
+    gl::BlendFunc(GL_SRC_ALPHA, GL_ONE);
+    gl::DrawArrays(GL_TRIANGLES, blended, added);
+    ++drawCalls_;
+    ++gl::drawCalls;
+  }
+  gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   gl::DepthMask(GL_TRUE);
   gl::Disable(GL_BLEND);
 }

@@ -1,7 +1,9 @@
 // Draws the world's cameras in rising depth: each clears (its background colour, or only the
 // depth for an overlay camera such as the held weapon's), then draws its batches of shapes and
-// meshes lit by the scene's lights and fogged, then its particles and lines. One instanced
-// draw call per batch; instance and effect buffers are reused from frame to frame.
+// meshes lit by the scene's lights and fogged, then its particles and lines: round soft blobs
+// and ribbons blended over the picture, then the additive ones (fire, flashes, sparks) adding
+// their light on top. One instanced draw call per batch; instance and effect buffers are
+// reused from frame to frame.
 #pragma once
 
 #include <cstdint>
@@ -15,14 +17,13 @@
 #include "engine/core/handle.h"
 #include "engine/desktop/draw_list.h"
 #include "engine/desktop/stream_buffer.h"
+#include "engine/media/effects.h"
 
 namespace dm {
 class World;
 class Camera;
 class Light;
 class MeshRenderer;
-class ParticleSystem;
-class LineRenderer;
 class Log;
 }  // namespace dm
 
@@ -57,15 +58,12 @@ class SceneRenderer : private DrawResources {
     std::weak_ptr<const Mesh> source;  // empty for the built-in shapes
     std::uint64_t version = 0;
   };
-  struct Particle {
-    glm::vec3 position, velocity;
-    glm::vec4 color;
-    float size, age, life;
-    int layer;
-  };
   struct EffectVertex {
     glm::vec3 position;
     glm::vec4 color;
+    // x, y: where on its particle the corner lies (-1..1 each way; 0, 0 all over a line),
+    // z: the particle's softness.
+    glm::vec3 corner;
   };
 
   int textureId(std::string_view name) override;
@@ -80,7 +78,8 @@ class SceneRenderer : private DrawResources {
   void releaseTarget();
   void drawEffects(const glm::mat4& viewProj, const glm::vec3& eye, const glm::vec3& right,
                    const glm::vec3& up, unsigned mask);
-  float nextRandom();
+  // Appends the visible particles of one blending, as two triangles each.
+  void queueParticles(bool additive, const glm::vec3& right, const glm::vec3& up, unsigned mask);
 
   Log& log_;
   TextureCache& textures_;
@@ -99,7 +98,8 @@ class SceneRenderer : private DrawResources {
   std::vector<ParticleSystem*> systems_;
   std::vector<LineRenderer*> lines_;
   std::vector<EffectVertex> effectVertices_;
-  std::vector<Particle> particles_;
+  static constexpr std::size_t kMaxParticles = 4096;  // the oldest give way when bursts pile up
+  ParticlePool particles_{kMaxParticles};
   std::unordered_map<std::uint64_t, std::uint64_t> emittedSeen_;  // system handle -> count
 
   // Lights of this frame, in the shader's layout.
@@ -110,7 +110,6 @@ class SceneRenderer : private DrawResources {
   glm::vec4 pointPosition_[kMaxPoint]{};
   glm::vec3 pointColor_[kMaxPoint]{};
 
-  std::uint32_t randomState_ = 0x9e3779b9u;  // looks only: particles' spread, never game state
   int drawCalls_ = 0;
   int instances_ = 0;
   std::uint64_t frames_ = 0;

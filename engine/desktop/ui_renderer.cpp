@@ -80,7 +80,7 @@ bool UiRenderer::init(const std::string& fontFile, std::string& error) {
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
   }
-  vertices_.reserve(8192);
+  vertices_.reserve(32768);  // a busy HUD's quads and its texts' rims
   runs_.reserve(64);
   return true;
 }
@@ -103,6 +103,28 @@ void UiRenderer::circle(glm::vec2 c, float r, const glm::vec4& color) {
   quad({c.x - r, c.y - r, r * 2.0f, r * 2.0f}, color, textures_.id("circle"));
 }
 
+namespace {
+// A light text gets a dark rim, so it reads over a pale wall or the sky as well as over a
+// panel: copies of its glyphs in a ring this many pixels out, under the glyphs themselves.
+// Dark texts are left as they are (they sit on light faces).
+constexpr float kOutlineShare = 0.06f;  // of the text's pixel size
+constexpr float kOutlineMin = 1.0f, kOutlineMax = 2.0f;
+constexpr float kOutlineAlpha = 0.5f;   // each copy's share of the text's alpha; they overlap to near solid
+constexpr float kLightText = 0.3f;      // luminance from which a text counts as light
+const glm::vec2 kRing[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.7071f, 0.7071f}, {-0.7071f, 0.7071f},
+                           {0.7071f, -0.7071f}, {-0.7071f, -0.7071f}};
+}  // namespace
+
+void UiRenderer::glyphQuads(glm::vec2 shift, const glm::vec4& color) {
+  for (const GlyphQuad& g : glyphs_) {
+    const glm::vec2 p0 = g.p0 + shift, p1 = g.p1 + shift;
+    vertices_.insert(vertices_.end(), {{p0, g.uv0, color}, {{p1.x, p0.y}, {g.uv1.x, g.uv0.y}, color},
+                                       {p1, g.uv1, color}, {p0, g.uv0, color}, {p1, g.uv1, color},
+                                       {{p0.x, p1.y}, {g.uv0.x, g.uv1.y}, color}});
+  }
+  runs_.back().count += static_cast<int>(glyphs_.size()) * 6;
+}
+
 void UiRenderer::text(std::string_view text, const glm::vec4& box, float pixelSize, const glm::vec4& color,
                       TextAlign align) {
   if (!fontTexture_ || text.empty() || color.a <= 0.0f) return;
@@ -110,12 +132,13 @@ void UiRenderer::text(std::string_view text, const glm::vec4& box, float pixelSi
   font_.layout(text, box, pixelSize, align, glyphs_);
   if (glyphs_.empty()) return;
   setTexture(fontTexture_);
-  for (const GlyphQuad& g : glyphs_) {
-    vertices_.insert(vertices_.end(), {{g.p0, g.uv0, color}, {{g.p1.x, g.p0.y}, {g.uv1.x, g.uv0.y}, color},
-                                       {g.p1, g.uv1, color}, {g.p0, g.uv0, color}, {g.p1, g.uv1, color},
-                                       {{g.p0.x, g.p1.y}, {g.uv0.x, g.uv1.y}, color}});
-    runs_.back().count += 6;
+  const float luminance = 0.2126f * color.r + 0.7152f * color.g + 0.0722f * color.b;
+  if (luminance >= kLightText) {
+    const float width = std::clamp(pixelSize * kOutlineShare, kOutlineMin, kOutlineMax);
+    const glm::vec4 rim{0.0f, 0.0f, 0.0f, color.a * kOutlineAlpha};
+    for (const glm::vec2& d : kRing) glyphQuads(d * width, rim);
   }
+  glyphQuads({0.0f, 0.0f}, color);
 }
 
 void UiRenderer::queueObject(const UiBox& item) {

@@ -1,5 +1,6 @@
 // Draws the canvases over the 3D picture, in the order and at the boxes the runtime's UI
-// layout gave them (engine/media/ui_layout.h); overlays add quads and texts after them.
+// layout gave them (engine/media/ui_layout.h); overlays add quads and texts after them. Light
+// texts carry a dark rim in the same batch as their glyphs, so they read over any background.
 #pragma once
 
 #include <string>
@@ -56,6 +57,8 @@ class UiRenderer {
     int count;
   };
   void queueObject(const UiBox& item);
+  // Queues the laid-out glyphs, moved by `shift` pixels, in one colour.
+  void glyphQuads(glm::vec2 shift, const glm::vec4& color);
   void setTexture(unsigned glTexture);
 
   Log& log_;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <set>
@@ -16,6 +17,7 @@
 #include "engine/desktop/desktop.h"
 #include "engine/desktop/touch_overlay.h"
 #include "engine/media/camera.h"
+#include "engine/media/effects.h"
 #include "engine/media/paintable_picture.h"
 #include "engine/media/renderer.h"
 #include "engine/media/ui.h"
@@ -451,6 +453,111 @@ Picture crop(const Picture& p, int x0, int y0, int width, int height) {
 
 // Battery mode, switched on as the first frame runs: the street is drawn smaller and stretched
 // (close to the full-size picture, softer), while the HUD panel and its text keep every pixel.
+// Where a point in front of an unturned camera at the origin lands on a picture, in pixels
+// from the top left.
+glm::ivec2 onPicture(const Camera& cam, const glm::vec3& at, int width, int height) {
+  const float halfHeight = -at.z * std::tan(glm::radians(cam.fieldOfView) * 0.5f);
+  const float aspect = static_cast<float>(width) / static_cast<float>(height);
+  const float x = (at.x / (halfHeight * aspect) + 1.0f) * 0.5f * static_cast<float>(width);
+  const float y = (1.0f - at.y / halfHeight) * 0.5f * static_cast<float>(height);
+  return {static_cast<int>(x), static_cast<int>(y)};
+}
+
+// Particles are round: the middle of one shows its colour, the corner of its square shows what
+// lies behind. An additive one adds its colour to the grey behind it; a blended one covers it.
+TEST_P(ScreenshotTest, ParticlesAreRoundBlobsAndAdditiveOnesBrightenWhatLiesBehind) {
+  World& w = scene().world();
+  w.render().fog = false;
+  const glm::vec4 grey{0.5f, 0.5f, 0.5f, 1.0f};
+  Camera& cam = w.create("Main Camera").add<Camera>();
+  cam.backgroundColor = grey;
+  struct Case {
+    const char* name;
+    float x;  // metres left or right of the middle, 5 m ahead
+    glm::vec4 colour;
+    bool additive;
+    glm::vec4 expected;  // the particle's middle on the picture
+  };
+  const Case cases[] = {
+      {"Blended", -2.5f, {1.0f, 0.0f, 0.0f, 1.0f}, false, {1.0f, 0.0f, 0.0f, 1.0f}},
+      {"Added", 2.5f, {0.3f, 0.0f, 0.0f, 1.0f}, true, {0.8f, 0.5f, 0.5f, 1.0f}},
+  };
+  constexpr float kSize = 2.0f;
+  for (const Case& c : cases) {
+    SceneObject& o = w.create(c.name);
+    o.setPosition({c.x, 0.0f, -5.0f});
+    auto& p = o.add<ParticleSystem>();
+    p.playOnStart = false;
+    p.startSpeed = 0.0f;
+    p.gravity = 0.0f;
+    p.lifetime = 100.0f;  // no fade to speak of over the frames drawn
+    p.startSize = kSize;
+    p.softness = 0.05f;
+    p.color = c.colour;
+    p.additive = c.additive;
+    p.emit(1);
+  }
+  const Picture pic = render(3);
+  const int radius = onPicture(cam, {kSize * 0.5f, 0.0f, -5.0f}, 320, 180).x - 160;
+  ASSERT_GT(radius, 10) << "the particles are too small on the picture to tell their shape";
+  for (const Case& c : cases) {
+    const glm::ivec2 middle = onPicture(cam, {c.x, 0.0f, -5.0f}, 320, 180);
+    const glm::ivec3 got = pic.at(middle.x, middle.y);
+    EXPECT_TRUE(near(got, c.expected, 8)) << c.name << " middle " << got.x << "," << got.y << "," << got.z;
+    // 0.8 of the radius along both axes: inside the square, outside the disc.
+    const int corner = radius * 8 / 10;
+    for (const glm::ivec2 d : {glm::ivec2{corner, corner}, glm::ivec2{-corner, -corner}}) {
+      const glm::ivec3 bg = pic.at(middle.x + d.x, middle.y + d.y);
+      EXPECT_TRUE(near(bg, grey, 8)) << c.name << " square corner " << bg.x << "," << bg.y << "," << bg.z;
+    }
+  }
+}
+
+// White text over a white wall still reads: it carries a dark rim. Dark text (here a deep
+// blue) on a light face is left without one.
+TEST_P(ScreenshotTest, LightTextCarriesADarkRimThatDarkTextGoesWithout) {
+  World& w = scene().world();
+  w.create("Main Camera").add<Camera>().backgroundColor = kSkyBlue;
+  SceneObject& canvas = w.create("Canvas");
+  canvas.add<Canvas>();
+  SceneObject& wall = w.create("Wall", &canvas);
+  auto& full = wall.add<UiRect>();
+  full.anchorMin = {0.0f, 0.0f};
+  full.anchorMax = {1.0f, 1.0f};
+  full.size = {0.0f, 0.0f};
+  wall.add<Image>().color = {1.0f, 1.0f, 1.0f, 1.0f};
+  struct Case {
+    const char* name;
+    float top;  // 0: the label fills the upper half of the screen, 0.5: the lower
+    glm::vec4 colour;
+  };
+  const Case cases[] = {{"WhiteLabel", 0.0f, {1.0f, 1.0f, 1.0f, 1.0f}}, {"BlueLabel", 0.5f, {0.0f, 0.0f, 0.6f, 1.0f}}};
+  for (const Case& c : cases) {
+    SceneObject& label = w.create(c.name, &canvas);
+    auto& rect = label.add<UiRect>();
+    rect.anchorMin = {0.0f, c.top};
+    rect.anchorMax = {1.0f, c.top + 0.5f};
+    rect.size = {0.0f, 0.0f};
+    auto& text = label.add<Text>();
+    text.text = "KILLS 12";
+    text.fontSize = 120.0f;
+    text.color = c.colour;
+  }
+  const Picture p = render(2, 640, 360);
+  auto count = [&p](int top, auto&& pick) {
+    int n = 0;
+    for (int y = top; y < top + 180; ++y)
+      for (int x = 0; x < 640; ++x) n += pick(p.at(x, y)) ? 1 : 0;
+    return n;
+  };
+  // Only a rim is near black here: the wall is white, the glyphs white or blue.
+  auto black = [](glm::ivec3 c) { return c.x < 60 && c.y < 60 && c.z < 60; };
+  auto blue = [](glm::ivec3 c) { return c.x < 60 && c.y < 60 && c.z > 100; };
+  EXPECT_GT(count(0, black), 300) << "white text on white shows no rim";
+  EXPECT_GT(count(180, blue), 300) << "the blue label is not drawn";
+  EXPECT_EQ(count(180, black), 0) << "the dark label carries a rim";
+}
+
 TEST_P(ScreenshotTest, BatteryModeDrawsTheSceneSmallerAndKeepsTheUiSharp) {
   constexpr int kWidth = 640, kHeight = 360;
   constexpr int kPanelWidth = 240, kPanelHeight = 60;  // reference pixels of 720: doubled on screen
