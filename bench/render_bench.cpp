@@ -4,7 +4,9 @@
 // start-up (window, shaders, font) is taken out by subtracting a short run from a long one.
 // Runs on desktop OpenGL 3.3 and on OpenGL ES 3.0, side by side, at full scale and at battery
 // mode's lower render scale (the scene drawn smaller and stretched, the HUD at full size). No
-// GPU figure: a regression line for batching and per-frame work.
+// GPU figure: a regression line for batching and per-frame work. A second scene adds a fight's
+// effects: six particle systems pouring out more particles than the window keeps (its oldest
+// give way), and the HUD's eight labels.
 //
 //   SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null build/release/bench/render_bench
 #include <benchmark/benchmark.h>
@@ -23,6 +25,7 @@
 #include "engine/desktop/gl_api.h"
 #include "engine/log/log.h"
 #include "engine/media/camera.h"
+#include "engine/media/effects.h"
 #include "engine/media/player_settings.h"
 #include "engine/media/renderer.h"
 #include "engine/media/ui.h"
@@ -73,17 +76,45 @@ void buildScene(dm::World& w) {
   label.add<dm::Text>().text = "KILLS 12 / 25";
 }
 
+// Six fountains in front of the grid, 500 particles a second each for a second and a half:
+// more than the window's 4096 kept at once. Only the settings every system has, so the same
+// scene runs on any version of the renderer.
+void addEffects(dm::World& w) {
+  dm::World::Batch batch(w);
+  for (int i = 0; i < 6; ++i) {
+    dm::SceneObject& o = w.create("Fountain");
+    o.setPosition({static_cast<float>(i) * 3.0f - 7.5f, 1.0f, 2.0f});
+    auto& p = o.add<dm::ParticleSystem>();
+    p.emissionRate = 500.0f;
+    p.lifetime = 1.5f;
+    p.startSize = 0.3f;
+    p.startSpeed = 2.0f;
+    p.color = {1.0f, 0.5f, 0.2f, 0.8f};
+  }
+  dm::SceneObject& canvas = *w.findAny("Canvas");
+  const char* labels[] = {"HEALTH 100 %", "AMMO 28 / 180", "GRENADES 3", "CASH 1200", "WAVE 1 / 3", "02 : 25", "+10", "ALL KILLS 4"};
+  for (int i = 0; i < 8; ++i) {
+    dm::SceneObject& label = w.create("Label", &canvas);
+    auto& rect = label.add<dm::UiRect>();
+    rect.anchorMin = rect.anchorMax = rect.pivot = {0.0f, 0.0f};
+    rect.offset = {20.0f + static_cast<float>(i % 2) * 900.0f, 80.0f + static_cast<float>(i / 2) * 140.0f};
+    rect.size = {300.0f, 40.0f};
+    label.add<dm::Text>().text = labels[i];
+  }
+}
+
 struct RunFigures {
   double seconds;
   long drawCalls;
   long allocations;
 };
 
-RunFigures runFrames(int frames, dm::desktop::GraphicsApi api, bool battery) {
+RunFigures runFrames(int frames, dm::desktop::GraphicsApi api, bool battery, bool effects) {
   dm::WorldOptions options;
   options.echoLog = false;
   dm::World world(options);
   buildScene(world);
+  if (effects) addEffects(world);
   std::ostringstream out;
   dm::Console console(world, out);
   dm::desktop::WindowOptions window;
@@ -109,14 +140,15 @@ RunFigures runFrames(int frames, dm::desktop::GraphicsApi api, bool battery) {
   return {seconds, dm::gl::drawCalls, allocations.load() - allocBefore};
 }
 
-void TwoHundredObjectsInView(benchmark::State& state, dm::desktop::GraphicsApi api, bool battery) {
+void TwoHundredObjectsInView(benchmark::State& state, dm::desktop::GraphicsApi api, bool battery,
+                             bool effects = false) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   constexpr int kShort = 20, kLong = 220;
   for (auto _ : state) {
     // The first run pays for one-time work (the rasteriser compiling its shader variants).
-    runFrames(kShort, api, battery);
-    const RunFigures a = runFrames(kShort, api, battery);
-    const RunFigures b = runFrames(kLong, api, battery);
+    runFrames(kShort, api, battery, effects);
+    const RunFigures a = runFrames(kShort, api, battery, effects);
+    const RunFigures b = runFrames(kLong, api, battery, effects);
     if (a.seconds < 0 || b.seconds < 0) {
       state.SkipWithError("no context of this kind here");
       return;
@@ -142,6 +174,10 @@ BENCHMARK_CAPTURE(TwoHundredObjectsInView, gl33_battery_scale, dm::desktop::Grap
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(TwoHundredObjectsInView, gles30_battery_scale, dm::desktop::GraphicsApi::Gles30, true)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TwoHundredObjectsInView, gl33_fight_effects, dm::desktop::GraphicsApi::Gl33, false, true)
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

@@ -42,8 +42,8 @@ const Burst kBursts[] = {
     {"Fireball", 40, 0.7f, 1.0f, 1.8f, 6.0f, {1.0f, 0.5f, 0.12f, 0.4f}, {0.6f, 0.08f, 0.02f, 0.4f}, true, 0.9f,
      -1.5f, 3.0f, 0.5f},
     // Dark grey puffs rising over the fireball, spreading and paling as they thin out.
-    {"Smoke", 30, 2.6f, 1.4f, 4.0f, 2.6f, {0.2f, 0.19f, 0.18f, 0.85f}, {0.42f, 0.41f, 0.4f, 0.85f}, false, 1.0f,
-     -1.2f, 1.5f, 0.4f},
+    {"Smoke", 30, 2.6f, 1.4f, 4.0f, 2.6f, {0.24f, 0.23f, 0.22f, 0.8f}, {0.5f, 0.49f, 0.48f, 0.8f}, false, 1.0f,
+     -2.0f, 1.5f, 0.4f},
 };
 constexpr float kBlastLight = 8.0f;       // the flash's light, lost at 0.3 a physics step
 constexpr float kBlastLightRange = 14.0f;
