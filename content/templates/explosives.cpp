@@ -39,7 +39,7 @@ const Burst kBursts[] = {
     // Thrown out fast and braked hard by the air, so the burst stays a ball, swelling and
     // lifting on its own heat. Each puff adds only a share of its colour: where many overlap
     // the core burns yellow-white, the rim stays orange, cooling to a deep red.
-    {"Fireball", 40, 0.7f, 1.0f, 1.8f, 6.0f, {1.0f, 0.5f, 0.12f, 0.4f}, {0.6f, 0.08f, 0.02f, 0.4f}, true, 0.9f,
+    {"Fireball", 40, 0.7f, 1.2f, 2.4f, 6.0f, {1.0f, 0.45f, 0.1f, 0.3f}, {0.6f, 0.08f, 0.02f, 0.3f}, true, 0.9f,
      -1.5f, 3.0f, 0.5f},
     // Dark grey puffs rising over the fireball, spreading and paling as they thin out.
     {"Smoke", 30, 2.6f, 1.4f, 4.0f, 2.6f, {0.24f, 0.23f, 0.22f, 0.8f}, {0.5f, 0.49f, 0.48f, 0.8f}, false, 1.0f,
