@@ -51,7 +51,7 @@ float ParticlePool::nextRandom() {
 
 void ParticlePool::burst(const ParticleSystem& s, int count) {
   if (count <= 0) return;
-  // More than the ring holds would only overwrite itself: the last of the burst are kept.
+  // More than the ring holds would only overwrite itself: a ring's worth is thrown.
   const std::size_t n = std::min(static_cast<std::size_t>(count), capacity_);
   const SceneObject& o = s.object();
   const glm::vec3 origin = o.position();
