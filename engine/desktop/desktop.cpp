@@ -352,7 +352,12 @@ void Window::pointerDown(glm::vec2 p, bool touch, std::int64_t finger) {
   }
   // A click on the game itself: the world hears the tap, and mouse look begins unless paused.
   tapWorld(p);
-  if (!world_.time().held()) setCaptured(true);
+  if (world_.time().held()) return;
+  setCaptured(true);
+  // The press that takes the mouse is a press of its button too: after a dialog's button freed
+  // the pointer, the first click on the game fires at once rather than only starting the look.
+  devices_.mouseButtons[SDL_BUTTON_LEFT] = true;
+  mouseDownThisFrame_.push_back(SDL_BUTTON_LEFT);
 }
 
 void Window::pointerUp(glm::vec2 p, bool touch, std::int64_t finger) {

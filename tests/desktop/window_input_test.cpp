@@ -223,6 +223,33 @@ TEST_F(WindowInputTest, AClickOnTheGameReachesTheTapToHitHandlerAndOneOnAButtonD
   EXPECT_EQ(w.log().count("You selected the Wall"), 1u);
 }
 
+TEST_F(WindowInputTest, TheClickThatTakesTheMouseAlsoHoldsItsButton) {
+  // The pointer is free after a dialog's button: the next press on the game takes the mouse for
+  // looking and is the fire button's press as well, held until it is let go.
+  {
+    World::Batch batch(scene.world());
+    wallAhead();
+  }
+  bool heldOnFirstPress = false, heldAfterLettingGo = true, heldOnSecondPress = false;
+  run(12, [&](int frame) {
+    const Controls& c = scene.world().controls();
+    if (frame == 2) mouse(SDL_MOUSEBUTTONDOWN, 20, 170);
+    if (frame == 5) {
+      heldOnFirstPress = c.held("Fire1");
+      mouse(SDL_MOUSEBUTTONUP, 20, 170);
+    }
+    if (frame == 7) {
+      heldAfterLettingGo = c.held("Fire1");
+      mouse(SDL_MOUSEBUTTONDOWN, 20, 170);
+    }
+    if (frame == 9) heldOnSecondPress = c.held("Fire1");
+  });
+  EXPECT_TRUE(heldOnFirstPress) << "the press that took the mouse fired nothing";
+  EXPECT_FALSE(heldAfterLettingGo);
+  EXPECT_TRUE(heldOnSecondPress);
+  EXPECT_EQ(clicks, 0);
+}
+
 TEST_F(WindowInputTest, TheTouchControlsGiveWayToAFullScreenBackdrop) {
   desktop::TouchOverlay layout;
   layout.resize(320, 180);
