@@ -1,6 +1,7 @@
 #include "content/gameplay/player_commands.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -54,6 +55,28 @@ void registerPlayerCommands(Console& console) {
     const ViewTurn r = lookAtPoint(*turn, *look, from, aimPoint(*target));
     char line[96];
     std::snprintf(line, sizeof line, "lookat: yaw %.1f pitch %.1f%s\n", r.yaw, r.pitch, r.clamped ? ", clamped" : "");
+    out << line;
+    return ConsoleResult{};
+  });
+  // Sets an object down on the player's ground, METRES ahead along the way the player faces.
+  console.addCommand("ahead", "ahead OBJECT METRES", [&w](const std::vector<std::string>& a, std::ostream& out) {
+    if (a.size() != 2) return ConsoleResult{false, "usage: ahead OBJECT METRES"};
+    SceneObject* target = w.findAny(a[0]);
+    if (!target) target = w.findPath(a[0]);
+    if (!target) return ConsoleResult{false, "ahead: no object named \"" + a[0] + "\""};
+    char* end = nullptr;
+    const float metres = std::strtof(a[1].c_str(), &end);
+    if (end == a[1].c_str() || *end != '\0') return ConsoleResult{false, "ahead: METRES must be a number"};
+    const PlayerTurn* turn = w.findComponent<PlayerTurn>(true);
+    if (!turn) return ConsoleResult{false, "ahead: the scene has no player to stand in front of"};
+    const SceneObject& body = turn->object();
+    glm::vec3 facing = body.forward();
+    facing.y = 0.0f;
+    facing = glm::length(facing) > 1e-4f ? glm::normalize(facing) : glm::vec3(0.0f, 0.0f, -1.0f);
+    const glm::vec3 at = body.position() + facing * metres;
+    target->setPosition(at);
+    char line[96];
+    std::snprintf(line, sizeof line, "ahead: %s at %.2f %.2f %.2f\n", a[0].c_str(), at.x, at.y, at.z);
     out << line;
     return ConsoleResult{};
   });
