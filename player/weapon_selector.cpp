@@ -129,7 +129,8 @@ Routine weaponselector::selection(Ref<weaponselector> selector, int index) {
   // Whatever the last selection brought out goes away now, even if another selection ran
   // meanwhile: one weapon in hand, and the kill counters credit it.
   if (SceneObject* old = selector->weaponAt(selector->previousWeapon_)) old->setActive(false);
-  if (SceneObject* shown = selector->weaponAt(index)) {
+  // On a ladder the hands stay empty: the climb's end brings this weapon out.
+  if (SceneObject* shown = selector->weaponAt(index); shown && !selector->hideweapons) {
     shown->setActive(true);
     shown->broadcast("doNormal");
   }
@@ -144,7 +145,6 @@ Routine weaponselector::putAway(Ref<weaponselector> selector, int index) {
   co_await seconds(kSwapDelay);
   if (!selector) co_return;
   if (SceneObject* w = selector->weaponAt(index)) w->setActive(false);
-  selector->oldhideweapons_ = selector->hideweapons;
 }
 
 Routine weaponselector::bringOut(Ref<weaponselector> selector, int index) {
@@ -154,7 +154,20 @@ Routine weaponselector::bringOut(Ref<weaponselector> selector, int index) {
     w->setActive(true);
     w->broadcast("doNormal");
   }
-  selector->oldhideweapons_ = selector->hideweapons;
+}
+
+Routine weaponselector::climbSwap(Ref<weaponselector> selector, int index, bool hide, unsigned ticket) {
+  if (!selector) co_return;
+  if (hide)
+    if (SceneObject* w = selector->weaponAt(index)) w->broadcast("doRetract");
+  co_await seconds(kSwapDelay);
+  // Overtaken: a climb that ended (or began again) while this one waited has the last word,
+  // so a touch of a ladder shorter than the put-away does not leave the hands empty.
+  if (!selector || selector->climbTicket_ != ticket) co_return;
+  SceneObject* w = selector->weaponAt(index);
+  if (!w) co_return;
+  w->setActive(!hide);
+  if (!hide) w->broadcast("doNormal");
 }
 
 int weaponselector::nextOwned(int from) const {
@@ -204,12 +217,14 @@ void weaponselector::refreshTexts() {
 void weaponselector::onFrame() {
   refreshTexts();
   if (TouchInput::of(world()).pressedThisFrame("N") && !swapweapondelaybtn_) cycle();
-  if (hideweapons != oldhideweapons_) {
-    if (hideweapons)
-      start(putAway(this, weaponIndex));
-    else
-      start(bringOut(this, weaponIndex));
-  }
+  followClimb();
+}
+
+void weaponselector::followClimb() {
+  // One put-away when a climb begins and one bring-out when it ends, for the weapon in hand.
+  if (hideweapons == climbHeading_) return;
+  climbHeading_ = hideweapons;
+  start(climbSwap(this, weaponIndex, hideweapons, ++climbTicket_));
 }
 
 }  // namespace dm

@@ -57,7 +57,9 @@ class weaponselector : public WeaponCarrier {
   void selectWeapon(int index);
   void showCurrentWeapon(int index);
 
-  // The routines, startable on any component (the weapon trigger runs them on its own).
+  // The routines, startable on any component (the weapon trigger runs them on its own). A
+  // selection that ends while the player climbs leaves the new weapon put away: the climb's end
+  // brings it out.
   static Routine selection(Ref<weaponselector> selector, int index);
   static Routine putAway(Ref<weaponselector> selector, int index);
   static Routine bringOut(Ref<weaponselector> selector, int index);
@@ -80,9 +82,14 @@ class weaponselector : public WeaponCarrier {
   bool validIndex(int index, const char* what) const;
   void refreshTexts();
   void cycle();
+  void followClimb();
+  // The put-away or bring-out a climb's start or end asks for; a later change of `hideweapons`
+  // overtakes it, and then it does nothing when its wait is over.
+  static Routine climbSwap(Ref<weaponselector> selector, int index, bool hide, unsigned ticket);
 
   int previousWeapon_ = -1;  // the weapon the last selection brought out: the next one puts it away
-  bool oldhideweapons_ = false;
+  bool climbHeading_ = false;  // hidden or shown: where the latest climb swap takes the weapon
+  unsigned climbTicket_ = 0;   // that swap's number
   int oldAmmo_ = -1;
   int oldTotalAmmo_ = -1;
   int oldGrenade_ = -1;

@@ -130,6 +130,47 @@ TEST(WeaponSelector, ClimbingPutsTheWeaponAwayAndItComesBackAfterTheClimb) {
   EXPECT_TRUE(weapon(range, GunRange::kGun).activeSelf());
 }
 
+TEST(WeaponSelector, OnALadderTheHandsStayEmptyAndAfterItTheWeaponSelectedIsTheOneInHand) {
+  struct Case {
+    bool cycle;     // N pressed at 0 s
+    double climb;   // when the climb begins, seconds from then
+    double length;  // how long it lasts
+    int inHand;     // the weapon out afterwards
+  };
+  const Case cases[] = {
+      {true, 0.1, 1.0, 2},   // the climb begins before the change is done and outlasts it
+      {true, 0.3, 1.0, 2},
+      {true, 0.1, 0.2, 2},   // ... and ends before it
+      {true, -0.5, 2.0, 2},  // N pressed on the ladder
+      {true, 0.6, 1.0, 2},   // after the change
+      {false, 0.0, 0.05, GunRange::kGun},  // a touch of a ladder shorter than the put-away
+      {false, 0.0, 0.14, GunRange::kGun},
+      {false, 0.0, 1.0, GunRange::kGun},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.cycle ? "N, " : "") << "climb at " << c.climb << " for " << c.length);
+    GunRange range;
+    range.ready();
+    own(*range.selector, {0, GunRange::kGun, 2});
+    const int steps = 180;
+    const double frame = 1.0 / 60.0;
+    for (int f = static_cast<int>(std::min(0.0, c.climb) / frame); f < steps; ++f) {
+      const double now = f * frame;
+      if (c.cycle && f == 0) range.press("N");
+      const bool climbing = now >= c.climb && now < c.climb + c.length;
+      range.selector->hideweapons = climbing;  // as the player controller sets it
+      range.scene.frames(1);
+      int shown = 0;
+      for (int i = 0; i < 3; ++i) shown += weapon(range, i).activeSelf() ? 1 : 0;
+      EXPECT_LE(shown, 1) << "at " << now << " s";
+      // Once the put-away has had its time, nothing is in hand until the climb ends.
+      if (climbing && now >= c.climb + weaponselector::kSwapDelay + frame) EXPECT_EQ(shown, 0) << "on the ladder at " << now << " s";
+    }
+    EXPECT_EQ(range.selector->weaponIndex, c.inHand);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(weapon(range, i).activeSelf(), i == c.inHand) << "weapon " << i;
+  }
+}
+
 // Rifles 0..3, pistols 4..5, melee 6..7, grenades 8..9; the machine gun is weapon 12.
 struct Loadout {
   explicit Loadout(std::initializer_list<std::pair<std::string_view, int>> choices) : range(14, true) {
