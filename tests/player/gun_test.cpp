@@ -39,6 +39,19 @@ TEST(Gun, HoldingFireShootsOncePerFireClip) {
   EXPECT_EQ(range.gun->currentammo, 20 - static_cast<int>(shots.size()));
 }
 
+TEST(Gun, HeldFireHitsAZombieInThePlayersFace) {
+  // No close range keeps the gun from firing: a zombie whose head is a hand's width from the
+  // muzzle takes the shot.
+  GunRange range;
+  AiAgent& zombie = range.zombie(0.3f, 100);
+  range.ready();
+  range.hold("Fire1");
+  range.scene.frames(2);
+  EXPECT_EQ(range.gun->shotsFired(), 1);
+  EXPECT_EQ(zombie.health, 50);
+  EXPECT_EQ(range.reports.size(), 1u);
+}
+
 TEST(Gun, AReloadFillsTheMagazineFromTheReserveWithoutReturningTheRoundsLeft) {
   struct Case {
     int left, reserve, magazine, reserveAfter;
