@@ -223,9 +223,12 @@ void genericShooter::onFrame() {
   const TouchInput& in = input();
   const float dt = clock().frameTime;
   const float step = speed * dt;
+  // Game time stands still (a pause, a mission's ending): the controls leave the gun alone, or
+  // a trigger held over the results would fire a shot no clip ever lets go of.
+  const bool stopped = dt <= 0.0f;
 
   // 1. Manual reload.
-  if (currentammo != clipSize && ammo > 0 && in.held("Reload")) reload();
+  if (!stopped && currentammo != clipSize && ammo > 0 && in.held("Reload")) reload();
   // 2.
   if (weaponfirer) weaponfirer->inaccuracy = inaccuracy;
   // 3. Fields of view.
@@ -235,13 +238,13 @@ void genericShooter::onFrame() {
   if (inventory) inventory->currentammo = currentammo;
   // 5. Grenade.
   const float now = static_cast<float>(clock().sceneTime);
-  if (canfire && inventory && inventory->grenade >= 1 && now > inventory->lastGrenade + kGrenadeGap &&
+  if (!stopped && canfire && inventory && inventory->grenade >= 1 && now > inventory->lastGrenade + kGrenadeGap &&
       !animating() && in.held("ThrowGrenade")) {
     inventory->lastGrenade = now;
     start(grenadeSwitch());
   }
   // 6. Melee.
-  if (canfire && !animating() && in.held("Melee")) start(meleeSwitch());
+  if (!stopped && canfire && !animating() && in.held("Melee")) start(meleeSwitch());
   // 7. Pose.
   const bool aimWanted = this->aimWanted();
   const bool running = playerRunning();
@@ -281,7 +284,7 @@ void genericShooter::onFrame() {
       reload();
     } else {
       canfire = canreload = false;
-      if (pulled("Fire1") && myAudioSource && !myAudioSource->isPlaying() && emptySound.valid()) {
+      if (!stopped && pulled("Fire1") && myAudioSource && !myAudioSource->isPlaying() && emptySound.valid()) {
         myAudioSource->clip = emptySound;
         myAudioSource->loop = false;
         myAudioSource->play();
@@ -294,7 +297,8 @@ void genericShooter::onFrame() {
   } else {
     if (inventory) inventory->showAIM(weaponnextfield != weaponaimFOV);
     // Auto-fire asks the crosshair only when a shot could go: one ray a frame at most.
-    if (pulled("Fire1") || (world().settings().get().autoFire && !animating() && crosshairOnZombie())) fire();
+    if (!stopped && (pulled("Fire1") || (world().settings().get().autoFire && !animating() && crosshairOnZombie())))
+      fire();
   }
 }
 

@@ -147,6 +147,27 @@ TEST(Gun, NeitherAimNorFireWhileRunningOrLowered) {
   }
 }
 
+TEST(Gun, WhileGameTimeStandsStillTheControlsLeaveTheGunAlone) {
+  // A mission's ending holds time with the trigger still pulled: no shot, reload, grenade or
+  // swing until time runs again, and then the gun answers at once.
+  GunRange range;
+  range.ready();
+  range.gun->currentammo = 5;
+  World& w = range.scene.world();
+  w.time().hold("ending");
+  for (const char* control : {"Fire1", "Reload", "ThrowGrenade", "Melee"}) range.hold(control);
+  range.scene.frames(30);
+  EXPECT_EQ(range.gun->shotsFired(), 0);
+  EXPECT_EQ(range.gun->currentammo, 5);
+  EXPECT_FALSE(range.gun->isreloading);
+  EXPECT_FALSE(range.grenadeArm->activeSelf());
+  EXPECT_FALSE(range.meleeArm->activeSelf());
+  for (const char* control : {"Reload", "ThrowGrenade", "Melee"}) range.release(control);
+  w.time().release("ending");
+  range.scene.frames(2);
+  EXPECT_EQ(range.gun->shotsFired(), 1);
+}
+
 TEST(Gun, TheCrosshairShowsOnlyWhenTheGunCanFireFromTheHip) {
   struct Case {
     const char* what;
