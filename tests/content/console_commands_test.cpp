@@ -85,6 +85,21 @@ TEST(GameConsole, LookatTurnsThePlayersViewOntoTheObject) {
   EXPECT_FALSE(g.console.execute("lookat Nobody").ok);
 }
 
+TEST(GameConsole, AheadSetsAnObjectDownInFrontOfThePlayer) {
+  GameConsole g;
+  g.run({"mission 0", "tap ObjectiveDGStart", "frames 2", "axis LookX 30", "frames 1", "axis LookX 0", "frames 1",
+         "ahead Barrel1 3"});
+  const SceneObject& player = *g.world.findWithTag("Player");
+  const glm::vec3 d = g.world.findAny("Barrel1")->position() - player.position();
+  EXPECT_NEAR(d.y, 0.0f, 1e-4f) << "on the player's ground";
+  EXPECT_NEAR(glm::length(d), 3.0f, 1e-3f);
+  glm::vec3 facing = player.forward();
+  facing.y = 0.0f;
+  EXPECT_GT(glm::dot(glm::normalize(d), glm::normalize(facing)), 0.999f) << "along the way the player faces";
+  EXPECT_FALSE(g.console.execute("ahead Barrel1 far").ok);
+  EXPECT_FALSE(g.console.execute("ahead Nobody 3").ok);
+}
+
 TEST(GameConsole, ThePlayerDiesIntoTheMissionsEndingOnce) {
   GameConsole g;
   g.run({"mission 0", "tap ObjectiveDGStart", "frames 2", "call VerdelAIPlayerHealth DamagePlayer 60", "frames 1",
