@@ -5,6 +5,6 @@
 
 namespace dm::app {
 
-inline constexpr std::string_view kGameVersion = "1.0.0";
+inline constexpr std::string_view kGameVersion = "1.0.1";
 
 }  // namespace dm::app
