@@ -349,13 +349,19 @@ void buildWeaponHud(World& w, SceneObject& hud, weaponselector& selector) {
            TextAlign::Right);
   selector.grenadetext = &ui::text(w, "grenadetext", hud, "3", bottomRight, {-120.0f, -100.0f}, {60.0f, 30.0f}, 24.0f);
 
-  // The crosshair: four short ticks round the middle of the screen.
+  // The crosshair: four short white ticks round the middle of the screen, each on a dark edge
+  // a pixel wider all round, so it reads over a pale sky or wall as well as a dark street.
   SceneObject& aim = w.create("AIM", &hud);
   ui::rect(aim, centre, centre, {0.0f, 0.0f}, {40.0f, 40.0f});
   const glm::vec2 ticks[][2] = {{{0.0f, -13.0f}, {2.0f, 10.0f}}, {{0.0f, 13.0f}, {2.0f, 10.0f}},
                                 {{-13.0f, 0.0f}, {10.0f, 2.0f}}, {{13.0f, 0.0f}, {10.0f, 2.0f}}};
   int n = 0;
   for (const auto& [offset, size] : ticks) {
+    SceneObject& edge = w.create("AIMEdge" + std::to_string(n + 1), &aim);
+    ui::rect(edge, centre, centre, offset, size + glm::vec2(2.0f));
+    auto& dark = edge.add<Image>();
+    dark.color = {0.0f, 0.0f, 0.0f, 0.55f};
+    dark.raycastTarget = false;
     SceneObject& tick = w.create("AIMTick" + std::to_string(++n), &aim);
     ui::rect(tick, centre, centre, offset, size);
     auto& picture = tick.add<Image>();
