@@ -63,10 +63,12 @@ World::~World() {
   // moments may still read the store).
   store_->commit();
   for (auto& [type, s] : subsystems_) s->sceneUnloading();
-  for (auto& o : objects_)
+  for (auto& o : objects_.items)
     if (o && !o->parent_ && !o->removalPending_) destroyObject(*o);
-  compactLists();
-  objects_.clear();
+  releaseRemoved(true);
+  freeDeparted(true);
+  objects_.items.clear();
+  objects_.sequences.clear();
   routines_.reset();
   subsystems_.clear();
   store_->commit();
@@ -78,11 +80,11 @@ SceneObject& World::create(std::string name, SceneObject* parent) {
   auto owned = std::make_unique<SceneObject>(*this, std::move(name));
   SceneObject& o = *owned;
   o.sequence_ = nextSequence_++;
-  objects_.push_back(std::move(owned));
+  objects_.push(std::move(owned), o.sequence_);
   if (parent && parent->removalPending_) {
     // Made under an object on its way out (from a removed moment): it goes with its parent.
     o.removalPending_ = true;
-    listsDirty_ = true;
+    removed_.push_back(&o);
     errorOnce("created under a removed object:" + o.name_,
               "\"" + o.name_ + "\" created under \"" + parent->name_ +
                   "\" while it is being removed; it goes with it (create it elsewhere)");
@@ -102,27 +104,25 @@ void World::registerComponent(Component& c) {
   const ComponentType* type = &c.type();
   auto [at, isNew] = typeIndex_.try_emplace(type, static_cast<std::uint32_t>(typeLists_.size()));
   if (isNew) {
-    typeLists_.push_back({type, {}, 0, false});
+    typeLists_.push_back({type, {}, 0});
     typesByName_[type->name()].push_back(at->second);
   }
   c.typeList_ = at->second;
   TypeList& list = typeLists_[c.typeList_];
-  list.members.push_back(&c);
+  list.members.push(&c, c.sequence_);
   if (list.testedQueries < queries_.size()) catchUp(list, c.typeList_, c);
   if (c.object().removalPending_) {
     // Added to an object already on its way out (from a removed moment): it goes with it,
     // never having lived, rather than outliving it in the lists.
     c.removalPending_ = true;
-    list.dirty = true;
-    listsDirty_ = true;
     errorOnce("added to a removed object:" + type->name(),
               type->name() + " added to \"" + c.object().name() +
                   "\" while it is being removed; it goes with the object (add it elsewhere)");
     return;
   }
   const unsigned m = c.moments();
-  if (m & kMomentFrame) frameHooks_.push_back(&c);
-  if (m & kMomentPhysicsStep) physicsHooks_.push_back(&c);
+  if (m & kMomentFrame) frameHooks_.push(&c, c.sequence_);
+  if (m & kMomentPhysicsStep) physicsHooks_.push(&c, c.sequence_);
   if (batchDepth_ > 0) {
     c.pending_ = true;
     pendingCreate_.push_back(&c);
@@ -214,22 +214,20 @@ void World::runRemovals(bool all) {
     c->removalPending_ = true;
     if (c->created_) c->onRemove();
     SceneObject& o = c->object();
-    std::erase(typeLists_[c->typeList_].members, c);
-    std::erase(frameHooks_, c);
-    std::erase(physicsHooks_, c);
-    std::erase(pendingStart_, c);
-    std::erase(pendingCreate_, c);
+    forgetComponent(*c);
     std::erase_if(o.components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
   }
   componentRemovals_.clear();
-  // Removal moments may ask for more removals: go round until the list stays empty.
+  // Removal moments may ask for more removals: go round until the list stays empty. Each
+  // round takes the requests over by swapping, so the two lists' room is used again.
   while (!removeNow_.empty()) {
-    std::vector<Handle> list;
-    list.swap(removeNow_);
-    for (Handle h : list)
+    removing_.swap(removeNow_);
+    for (Handle h : removing_)
       if (SceneObject* o = HandleTable<SceneObject>::instance().resolve(h)) destroyObject(*o);
+    removing_.clear();
   }
-  if (listsDirty_) compactLists();
+  if (!removed_.empty()) releaseRemoved(false);
+  if (!departed_.empty()) freeDeparted(false);
   time_.dropOrphans();
 }
 
@@ -239,52 +237,79 @@ void World::destroyObject(SceneObject& object) {
   // removed moments, parents before children, then free it.
   object.removalPending_ = true;
   if (object.activeInHierarchy_) object.refreshActive(false);
-  std::vector<SceneObject*> subtree{&object};
-  for (std::size_t i = 0; i < subtree.size(); ++i) {
-    SceneObject* o = subtree[i];
+  // The subtree joins the removed list (parents before children); that list is walked by
+  // index, as a removed moment may add to it (an object made under one of these).
+  const std::size_t first = removed_.size();
+  removed_.push_back(&object);
+  for (std::size_t i = first; i < removed_.size(); ++i) {
+    SceneObject* o = removed_[i];
     o->removalPending_ = true;
-    for (SceneObject* child : o->children_) subtree.push_back(child);
+    for (SceneObject* child : o->children_) removed_.push_back(child);
   }
-  for (SceneObject* o : subtree) {
-    for (auto& c : o->components_) {
+  const std::size_t end = removed_.size();
+  for (std::size_t i = first; i < end; ++i) {
+    for (auto& c : removed_[i]->components_) {
       routines_->stopAllOf(*c);
       c->removalPending_ = true;
-      typeLists_[c->typeList_].dirty = true;
       if (c->created_) c->onRemove();
     }
   }
   if (object.parent_) std::erase(object.parent_->children_, &object);
   object.parent_ = nullptr;
-  // The memory goes in compactLists(), after the lists have dropped these components.
-  listsDirty_ = true;
+  // The memory goes in releaseRemoved(), once the lists have let go of these components.
 }
 
-void World::compactLists() {
-  listsDirty_ = false;
-  auto gone = [](const Component* c) { return c == nullptr || c->removalPending_; };
-  for (TypeList& list : typeLists_) {
-    if (!list.dirty) continue;
-    list.dirty = false;
-    std::erase_if(list.members, gone);
+void World::forgetComponent(Component& c) {
+  const std::uint64_t sequence = c.sequence_;
+  typeLists_[c.typeList_].members.take(sequence);
+  const unsigned m = c.moments();
+  if (m & kMomentFrame) frameHooks_.take(sequence);
+  if (m & kMomentPhysicsStep) physicsHooks_.take(sequence);
+  // Queued ones only: the queues are short, but a scene's worth of removals should not each
+  // search them.
+  if (c.startQueued_) std::erase(pendingStart_, &c);
+  if (c.pending_) std::erase(pendingCreate_, &c);
+}
+
+void World::freeDeparted(bool all) {
+  // A thirty-second of what waits, and at least a small corpse's worth: a dozen corpses at
+  // once are freed over a second, and however fast objects leave, what waits stays bounded.
+  constexpr std::size_t kAtLeast = 24, kShare = 32;
+  const std::size_t waiting = departed_.size() - departedFreed_;
+  const std::size_t count = all ? waiting : std::min(waiting, std::max(kAtLeast, waiting / kShare));
+  for (std::size_t i = 0; i < count; ++i) departed_[departedFreed_++].reset();
+  if (departedFreed_ == departed_.size()) {
+    departed_.clear();
+    departedFreed_ = 0;
   }
-  std::erase_if(frameHooks_, gone);
-  std::erase_if(physicsHooks_, gone);
-  std::erase_if(pendingStart_, gone);
-  std::erase_if(pendingCreate_, gone);
-  // Now nothing points at them: free removed objects (their components go with them).
-  std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return !o || o->removalPending_; });
+}
+
+void World::releaseRemoved(bool squeezeAll) {
+  for (SceneObject* o : removed_)
+    for (auto& c : o->components_) forgetComponent(*c);
+  // Now no list points at them and no handle names them; their memory goes in freeDeparted.
+  for (SceneObject* o : removed_) {
+    for (auto& c : o->components_) HandleTable<Component>::instance().remove(c->handle_);
+    HandleTable<SceneObject>::instance().remove(o->handle_);
+    if (auto owned = objects_.take(o->sequence_)) departed_.push_back(std::move(owned));
+  }
+  removed_.clear();
+  for (TypeList& list : typeLists_) squeezeAll ? list.members.squeeze() : list.members.squeezeIfSparse();
+  for (OrderedList<Component*>* hooks : {&frameHooks_, &physicsHooks_})
+    squeezeAll ? hooks->squeeze() : hooks->squeezeIfSparse();
+  squeezeAll ? objects_.squeeze() : objects_.squeezeIfSparse();
 }
 
 // --- Lookups ----------------------------------------------------------------------------------
 
 SceneObject* World::find(std::string_view name) const {
-  for (const auto& o : objects_)
+  for (const auto& o : objects_.items)
     if (o && o->activeInHierarchy_ && !o->removalPending_ && o->name_ == name) return o.get();
   return nullptr;
 }
 
 SceneObject* World::findAny(std::string_view name) const {
-  for (const auto& o : objects_)
+  for (const auto& o : objects_.items)
     if (o && !o->removalPending_ && o->name_ == name) return o.get();
   return nullptr;
 }
@@ -292,7 +317,7 @@ SceneObject* World::findAny(std::string_view name) const {
 SceneObject* World::findPath(std::string_view path) const {
   std::size_t slash = path.find('/');
   std::string_view first = path.substr(0, slash);
-  for (const auto& o : objects_) {
+  for (const auto& o : objects_.items) {
     if (!o || o->parent_ || o->removalPending_ || o->name_ != first) continue;
     SceneObject* at = o.get();
     std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
@@ -307,19 +332,19 @@ SceneObject* World::findPath(std::string_view path) const {
 }
 
 void World::findWithTag(std::string_view tag, std::vector<SceneObject*>& out) const {
-  for (const auto& o : objects_)
+  for (const auto& o : objects_.items)
     if (o && o->activeInHierarchy_ && !o->removalPending_ && o->tag_ == tag) out.push_back(o.get());
 }
 
 SceneObject* World::findWithTag(std::string_view tag) const {
-  for (const auto& o : objects_)
+  for (const auto& o : objects_.items)
     if (o && o->activeInHierarchy_ && !o->removalPending_ && o->tag_ == tag) return o.get();
   return nullptr;
 }
 
 std::vector<SceneObject*> World::roots() const {
   std::vector<SceneObject*> out;
-  for (const auto& o : objects_)
+  for (const auto& o : objects_.items)
     if (o && !o->parent_ && !o->removalPending_) out.push_back(o.get());
   return out;
 }
@@ -327,11 +352,11 @@ std::vector<SceneObject*> World::roots() const {
 void World::forEachObject(const std::function<void(SceneObject&)>& fn) const {
   const std::size_t count = objects_.size();
   for (std::size_t i = 0; i < count && i < objects_.size(); ++i)
-    if (objects_[i] && !objects_[i]->removalPending_) fn(*objects_[i]);
+    if (const auto& o = objects_.items[i]; o && !o->removalPending_) fn(*o);
 }
 
 std::size_t World::objectCount() const {
-  return static_cast<std::size_t>(std::count_if(objects_.begin(), objects_.end(), [](const auto& o) {
+  return static_cast<std::size_t>(std::count_if(objects_.items.begin(), objects_.items.end(), [](const auto& o) {
     return o && !o->removalPending_;
   }));
 }
@@ -350,8 +375,11 @@ const std::vector<std::uint32_t>& World::listsOf(std::size_t slot, bool (*matche
     // one. Types that have no components now learn it when their next one arrives.
     querySlots_[slot] = static_cast<std::int32_t>(queries_.size());
     queries_.push_back({matches, {}});
-    for (std::uint32_t i = 0; i < typeLists_.size(); ++i)
-      if (!typeLists_[i].members.empty()) catchUp(typeLists_[i], i, *typeLists_[i].members.front());
+    for (std::uint32_t i = 0; i < typeLists_.size(); ++i) {
+      const auto& members = typeLists_[i].members.items;
+      auto sample = std::find_if(members.begin(), members.end(), [](const Component* c) { return c != nullptr; });
+      if (sample != members.end()) catchUp(typeLists_[i], i, **sample);
+    }
   }
   return queries_[static_cast<std::size_t>(querySlots_[slot])].lists;
 }
@@ -371,10 +399,10 @@ const std::vector<std::uint32_t>* World::listsNamed(std::string_view typeName) c
 void World::visitComponents(const std::vector<std::uint32_t>& lists, bool includeInactive, void* context,
                             Visitor visit) const {
   auto wanted = [includeInactive](const Component* c) {
-    return !c->removalPending_ && (includeInactive || c->activeAndEnabled());
+    return c && !c->removalPending_ && (includeInactive || c->activeAndEnabled());
   };
   if (lists.size() == 1) {
-    for (Component* c : typeLists_[lists.front()].members)
+    for (Component* c : typeLists_[lists.front()].members.items)
       if (wanted(c) && !visit(context, *c)) return;
     return;
   }
@@ -382,8 +410,8 @@ void World::visitComponents(const std::vector<std::uint32_t>& lists, bool includ
   mergeHeap_.clear();
   mergeAt_.assign(lists.size(), 0);
   for (std::size_t i = 0; i < lists.size(); ++i)
-    if (const auto& m = typeLists_[lists[i]].members; !m.empty())
-      mergeHeap_.emplace_back(m.front()->sequence_, i);
+    if (const auto& m = typeLists_[lists[i]].members; m.size() > 0)
+      mergeHeap_.emplace_back(m.sequences.front(), i);
   auto later = [](const auto& a, const auto& b) { return a.first > b.first; };
   std::make_heap(mergeHeap_.begin(), mergeHeap_.end(), later);
   while (!mergeHeap_.empty()) {
@@ -391,9 +419,9 @@ void World::visitComponents(const std::vector<std::uint32_t>& lists, bool includ
     const std::size_t i = mergeHeap_.back().second;
     mergeHeap_.pop_back();
     const auto& members = typeLists_[lists[i]].members;
-    Component* c = members[mergeAt_[i]++];
+    Component* c = members.items[mergeAt_[i]++];
     if (mergeAt_[i] < members.size()) {
-      mergeHeap_.emplace_back(members[mergeAt_[i]]->sequence_, i);
+      mergeHeap_.emplace_back(members.sequences[mergeAt_[i]], i);
       std::push_heap(mergeHeap_.begin(), mergeHeap_.end(), later);
     }
     if (wanted(c) && !visit(context, *c)) return;
@@ -514,7 +542,7 @@ void World::changeScene(const SceneEntry& entry) {
   for (auto& [type, s] : subsystems_) s->sceneUnloading();
   // Every root not kept goes, in creation order.
   std::vector<Handle> doomed;
-  for (const auto& o : objects_)
+  for (const auto& o : objects_.items)
     if (o && !o->parent_ && !o->keep_) doomed.push_back(o->handle());
   for (Handle h : doomed)
     if (SceneObject* o = HandleTable<SceneObject>::instance().resolve(h)) destroyObject(*o);
@@ -524,7 +552,8 @@ void World::changeScene(const SceneEntry& entry) {
   std::erase_if(delayedCalls_, [](const DelayedCall& call) {
     return HandleTable<Component>::instance().resolve(call.target) == nullptr;
   });
-  compactLists();
+  releaseRemoved(true);
+  freeDeparted(true);
   time_.sceneChanged();
   clock_.sceneTime = 0.0;
   physicsAccumulator_ = 0.0;
@@ -638,7 +667,7 @@ void World::runPhysicsSteps() {
     ++clock_.physicsStepCount;
     const std::size_t count = physicsHooks_.size();
     for (std::size_t i = 0; i < count; ++i) {
-      Component* c = physicsHooks_[i];
+      Component* c = physicsHooks_.items[i];
       if (c && c->started_ && c->activeAndEnabled()) c->onPhysicsStep();
     }
     for (auto& [type, s] : subsystems_) s->physicsStep(static_cast<float>(step));
@@ -651,7 +680,7 @@ void World::runFrameHooks() {
   for (auto& [type, s] : subsystems_) s->frame(clock_.frameTime);
   const std::size_t count = frameHooks_.size();
   for (std::size_t i = 0; i < count; ++i) {
-    Component* c = frameHooks_[i];
+    Component* c = frameHooks_.items[i];
     if (c && c->started_ && c->activeAndEnabled()) c->onFrame();
   }
 }

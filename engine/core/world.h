@@ -20,6 +20,7 @@
 // One thread. Iteration follows creation order, never pointer order.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -28,6 +29,7 @@
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/clock.h"
@@ -207,15 +209,64 @@ class World {
   void destroyObject(SceneObject& object);
   void changeScene(const SceneEntry& entry);
   void advanceAsyncLoads();
-  void compactLists();
+  // Takes the objects destroyed since the last call out of every list and frees them.
+  // `squeezeAll` closes every gap the lists hold (scene changes, the end); otherwise only
+  // lists grown sparse are squeezed.
+  void releaseRemoved(bool squeezeAll);
+  void forgetComponent(Component& component);
+
+  // Entries in creation order, each beside its sequence number. Dropping one finds it by a
+  // binary search over the numbers and leaves a gap (a null entry) that walks skip; gaps are
+  // squeezed out later in one sweep. Neither ever reads the entries themselves: a corpse's
+  // hundred components leave lists thousands long, and reading each member of those to learn
+  // which ones went would cost more than everything else its removal does.
+  template <class P>
+  struct OrderedList {
+    std::vector<P> items;                 // null where one was taken out
+    std::vector<std::uint64_t> sequences;  // of items, index for index; ascending
+    std::size_t gaps = 0;
+
+    void push(P item, std::uint64_t sequence) {
+      items.push_back(std::move(item));
+      sequences.push_back(sequence);
+    }
+    // Takes out the entry of `sequence`; an empty P when there is none.
+    P take(std::uint64_t sequence) {
+      auto at = std::lower_bound(sequences.begin(), sequences.end(), sequence);
+      if (at == sequences.end() || *at != sequence) return P{};
+      P& item = items[static_cast<std::size_t>(at - sequences.begin())];
+      if (!item) return P{};
+      ++gaps;
+      return std::exchange(item, P{});
+    }
+    void squeeze() {
+      if (gaps == 0) return;
+      std::size_t keep = 0;
+      for (std::size_t i = 0; i < items.size(); ++i) {
+        if (!items[i]) continue;
+        if (keep != i) {
+          items[keep] = std::move(items[i]);
+          sequences[keep] = sequences[i];
+        }
+        ++keep;
+      }
+      items.resize(keep);
+      sequences.resize(keep);
+      gaps = 0;
+    }
+    // Gaps cost every walk a skipped entry: close them once they are a quarter of the list.
+    void squeezeIfSparse() {
+      if (gaps > 0 && gaps * 4 >= items.size()) squeeze();
+    }
+    std::size_t size() const { return items.size(); }
+  };
 
   // Components by their concrete type, each list in creation order. A lookup by a class T
   // searches the lists of the concrete types whose instances are T, merged by creation order.
   struct TypeList {
     const ComponentType* type = nullptr;
-    std::vector<Component*> members;  // creation order; removal-pending ones until compacted
+    OrderedList<Component*> members;  // creation order
     std::size_t testedQueries = 0;    // queries_[0, testedQueries) know whether this type is one of theirs
-    bool dirty = false;               // holds removal-pending members
   };
   struct TypeQuery {
     bool (*matches)(const Component&) = nullptr;  // is this (any instance of its type) a T
@@ -250,7 +301,7 @@ class World {
   SceneCatalogue scenes_;
   std::unique_ptr<RoutineScheduler> routines_;
 
-  std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order
+  OrderedList<std::unique_ptr<SceneObject>> objects_;  // creation order
   // Lookups are const but learn as they go: which types a queried class matches.
   mutable std::vector<TypeList> typeLists_;                      // in order of first appearance
   std::unordered_map<const ComponentType*, std::uint32_t> typeIndex_;
@@ -259,8 +310,8 @@ class World {
   mutable std::vector<std::int32_t> querySlots_;                 // a class's slot -> queries_, or -1
   mutable std::vector<std::pair<std::uint64_t, std::size_t>> mergeHeap_;  // visit's scratch
   mutable std::vector<std::size_t> mergeAt_;                              // visit's scratch
-  std::vector<Component*> frameHooks_;                 // those with an every-frame hook
-  std::vector<Component*> physicsHooks_;               // those with an every-physics-step hook
+  OrderedList<Component*> frameHooks_;                 // those with an every-frame hook
+  OrderedList<Component*> physicsHooks_;               // those with an every-physics-step hook
   std::vector<Component*> pendingCreate_;
   std::vector<Component*> pendingStart_;
   struct TimedRemoval {
@@ -269,6 +320,15 @@ class World {
   };
   std::vector<TimedRemoval> timedRemovals_;
   std::vector<Handle> removeNow_;
+  std::vector<Handle> removing_;        // the round of removeNow_ being carried out
+  std::vector<SceneObject*> removed_;   // destroyed, still to be taken out of the lists
+  // Taken out of every list and out of reach of every handle, waiting to be freed: a corpse
+  // is fifty objects and hundreds of small allocations, and a blast makes a dozen corpses,
+  // so their memory goes back a share a frame (freeDeparted) rather than all in the frame
+  // they leave.
+  std::vector<std::unique_ptr<SceneObject>> departed_;
+  std::size_t departedFreed_ = 0;  // departed_[0, departedFreed_) are gone already
+  void freeDeparted(bool all);
   std::vector<Handle> componentRemovals_;
   std::vector<std::pair<std::type_index, std::unique_ptr<Subsystem>>> subsystems_;
   std::vector<std::shared_ptr<SceneLoad>> asyncLoads_;
@@ -295,7 +355,6 @@ class World {
   int batchDepth_ = 0;
   int dispatchDepth_ = 0;
   bool inFrame_ = false;
-  bool listsDirty_ = false;
 };
 
 // --- Template definitions -------------------------------------------------------------------

@@ -262,3 +262,80 @@ TEST(ComponentLookups, WhatIsAddedToAnObjectOnItsWayOutGoesWithIt) {
   EXPECT_EQ(w.log().count("\"wreath\" created under \"doomed\" while it is being removed"), 1u);
   t.frames(1);
 }
+
+namespace {
+
+// Notes its name in a shared list every frame, and counts itself out when its memory goes.
+struct Ticker : Ball {
+  DM_COMPONENT(Ticker)
+ public:
+  std::vector<std::string>* ticks = nullptr;
+  int* freed = nullptr;
+  ~Ticker() override {
+    if (freed) ++*freed;
+  }
+  void onFrame() override { ticks->push_back(object().name()); }
+};
+
+}  // namespace
+
+TEST(ComponentLookups, LongRunsOfComingAndGoingKeepCreationOrder) {
+  // Crowds leave a few at a time, in bursts, and newcomers arrive among them: every lookup,
+  // the frame hooks and the object lookups still follow creation order, and nothing that left
+  // is ever reached again, however the lists' gaps are closed behind the scenes.
+  SceneTest t;
+  World& w = t.world();
+  std::vector<std::string> ticks;
+  int freed = 0;
+  std::vector<std::string> alive;  // the model: names in creation order
+  int made = 0;
+  auto spawn = [&](int count) {
+    for (int i = 0; i < count; ++i) {
+      const std::string name = "t" + std::to_string(made++);
+      SceneObject& root = t.make(name);
+      auto& ticker = root.add<Ticker>();
+      ticker.ticks = &ticks;
+      ticker.freed = &freed;
+      if (made % 3 == 0) t.make(name + " limb", &root).add<Box>();  // a subtree goes whole
+      alive.push_back(name);
+    }
+  };
+  spawn(120);
+  std::vector<ObjectRef> gone;
+  for (int frame = 0; frame < 40; ++frame) {
+    // A burst every tenth frame, otherwise one or two; newcomers every other frame.
+    const std::size_t leaving = frame % 10 == 0 ? 25 : 1 + frame % 2;
+    for (std::size_t k = 0; k < leaving && !alive.empty(); ++k) {
+      const std::size_t at = (static_cast<std::size_t>(frame) * 7 + k * 13) % alive.size();
+      SceneObject* o = w.find(alive[at]);
+      ASSERT_NE(o, nullptr) << alive[at];
+      gone.emplace_back(o);
+      w.remove(*o);
+      alive.erase(alive.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    if (frame % 2 == 0) spawn(3);
+    ticks.clear();
+    t.frames(1);
+    // This frame's hooks ran before the removals at its end: check the next frame's.
+    ticks.clear();
+    t.frames(1);
+    ASSERT_EQ(ticks, alive) << "frame " << frame;
+    ASSERT_EQ(names<Ticker>(w), alive);
+    for (const ObjectRef& ref : gone) ASSERT_FALSE(ref) << "a removed object is still reachable";
+  }
+  // Shapes through the base class: tickers and limbs merged by creation order.
+  std::vector<std::string> shapes = names<Shape>(w);
+  std::vector<std::string> tickerOnly;
+  for (const std::string& s : shapes)
+    if (s.find(" limb") == std::string::npos) tickerOnly.push_back(s);
+  EXPECT_EQ(tickerOnly, alive);
+  EXPECT_EQ(w.objectCount(), shapes.size());  // every object left carries one shape
+
+  // What left is freed in time, all of it by a scene change at the latest.
+  const int departed = made - static_cast<int>(alive.size());
+  t.frames(120);
+  EXPECT_EQ(freed, departed);
+  w.scenes().add("empty", [](World&) {});
+  ASSERT_TRUE(w.loadSceneNow("empty"));
+  EXPECT_EQ(freed, made);
+}
