@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include <btBulletDynamicsCommon.h>
 
@@ -603,7 +604,13 @@ void PhysicsWorld::rebuildBody(RigidBody& b) {
   body.setGravity(b.useGravity && !kinematic ? bt::v(gravity_) : btVector3(0, 0, 0));
   const int layer = b.object().layer();
   for (Collider* c : b.parts_) c->layer_ = layer;
-  dynamics_->addRigidBody(&body, filterGroup(layer), filterMask(layer));
+  // A body with nothing solid on it (a burst barrel, its drum's collider off) touches
+  // nothing. Bullet would still pair its empty shape with whatever lies over its origin, and
+  // a kinematic body in a pair wakes the other side every step: debris come to rest there
+  // would never sleep.
+  bool solid = false;
+  for (const Collider* c : b.parts_) solid = solid || c->shape_ != nullptr;
+  dynamics_->addRigidBody(&body, filterGroup(layer), solid ? filterMask(layer) : 0);
   body.activate(true);
 }
 
@@ -782,24 +789,42 @@ void PhysicsWorld::sceneUnloading() {
 
 void PhysicsWorld::collectPairs() {
   nextPairs_.clear();
+  auto isPair = [this](std::uint64_t a, std::uint64_t b) {
+    auto at = std::lower_bound(pairs_.begin(), pairs_.end(), std::make_pair(a, b),
+                               [](const Pair& p, const std::pair<std::uint64_t, std::uint64_t>& key) {
+                                 return p.a != key.first ? p.a < key.first : p.b < key.second;
+                               });
+    return at != pairs_.end() && at->a == a && at->b == b;
+  };
   btDispatcher& dispatcher = *dynamics_->getDispatcher();
   const int manifolds = dispatcher.getNumManifolds();
+  std::uint32_t found = 0;
   for (int i = 0; i < manifolds; ++i) {
     const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
     const int points = m->getNumContacts();
     if (points == 0) continue;
     const btCollisionObject* o0 = m->getBody0();
     const btCollisionObject* o1 = m->getBody1();
+    // A manifold's points mostly name one pair of colliders (several only where a side is a
+    // compound): the first point that counts stands for its pair, the rest are passed over.
+    const std::size_t fromManifold = nextPairs_.size();
     for (int k = 0; k < points; ++k) {
       const btManifoldPoint& pt = m->getContactPoint(k);
       Collider* c0 = colliderOf(o0, pt.m_index0);
       Collider* c1 = colliderOf(o1, pt.m_index1);
       if (!c0 || !c1 || c0 == c1) continue;
       if (c0->isTrigger && c1->isTrigger) continue;
-      Pair p;
       const bool swap = c1->order_ < c0->order_;
       Collider* first = swap ? c1 : c0;
       Collider* second = swap ? c0 : c1;
+      bool taken = false;
+      for (std::size_t q = fromManifold; q < nextPairs_.size() && !taken; ++q)
+        taken = nextPairs_[q].a == first->order_ && nextPairs_[q].b == second->order_;
+      if (taken) continue;
+      // Not yet touching and not already a pair: a near miss inside Bullet's margin.
+      const bool touching = pt.getDistance() <= kTouchDistance;
+      if (!touching && !isPair(first->order_, second->order_)) continue;
+      Pair& p = nextPairs_.emplace_back();
       p.a = first->order_;
       p.b = second->order_;
       p.first = first;
@@ -808,13 +833,13 @@ void PhysicsWorld::collectPairs() {
       // Bullet's normal points from body 1 toward body 0.
       p.normal = bt::v(pt.m_normalWorldOnB) * (swap ? -1.0f : 1.0f);
       p.point = bt::v(swap ? pt.getPositionWorldOnB() : pt.getPositionWorldOnA());
-      // Not yet touching and not already a pair: a near miss inside Bullet's margin.
-      const bool touching = pt.getDistance() <= kTouchDistance;
-      if (!touching && !std::binary_search(pairs_.begin(), pairs_.end(), p)) continue;
-      nextPairs_.push_back(p);
+      p.found = found++;
     }
   }
-  std::sort(nextPairs_.begin(), nextPairs_.end());
+  // A pair met in two manifolds (two compounds) keeps the point found first.
+  std::sort(nextPairs_.begin(), nextPairs_.end(), [](const Pair& x, const Pair& y) {
+    return x.a != y.a ? x.a < y.a : x.b != y.b ? x.b < y.b : x.found < y.found;
+  });
   nextPairs_.erase(std::unique(nextPairs_.begin(), nextPairs_.end(),
                                [](const Pair& x, const Pair& y) { return x.sameKey(y); }),
                    nextPairs_.end());

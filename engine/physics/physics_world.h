@@ -106,6 +106,7 @@ class PhysicsWorld : public Subsystem {
     // While its enter is being told: how many of each side's components have been given it
     // (-1: all), so a pair ended meanwhile tells its exit to those only.
     int heardFirst = -1, heardSecond = -1;
+    std::uint32_t found = 0;  // the step's order of finding, among the pairs of one step
     bool operator<(const Pair& o) const { return a != o.a ? a < o.a : b < o.b; }
     bool sameKey(const Pair& o) const { return a == o.a && b == o.b; }
   };

@@ -1,3 +1,5 @@
+#include <btBulletDynamicsCommon.h>
+
 #include "engine/physics/joint.h"
 #include "tests/engine/physics/physics_fixture.h"
 
@@ -78,6 +80,30 @@ TEST_F(Bodies, DebrisSettlesOnItsOwnTerms) {
   plates[0].body->setVelocity({0, 2, 0});
   steps(1);
   EXPECT_FALSE(plates[0].body->isSleeping());
+}
+
+TEST_F(Bodies, ABodyWithNothingSolidLeftKeepsNothingAwake) {
+  // A burst drum: its collider goes off and its body turns kinematic where it stood. A plate
+  // lying on that spot still falls asleep, and nothing finds the drum's body in a pair.
+  floor();
+  SceneObject& drum = box("Drum", {0, 0.5f, 0}, {0.6f, 0.9f, 0.6f});
+  RigidBody& drumBody = body(drum, false, false);
+  SceneObject& plate = box("Plate", {0, 0.05f, 0}, {0.3f, 0.04f, 0.3f});
+  RigidBody* plateBody = nullptr;
+  {
+    World::Batch batch(*world);
+    plateBody = &plate.add<RigidBody>();
+    plateBody->restBeforeSleep = 0.2f;
+  }
+  drum.get<BoxCollider>()->setEnabled(false);
+  drumBody.setKinematic(true);
+  drum.setPosition({0, 0.05f, 0});  // its origin right on the plate
+  steps(60);
+  EXPECT_TRUE(plateBody->isSleeping());
+  EXPECT_EQ(drumBody.bulletBody()->getBroadphaseHandle()->m_collisionFilterMask, 0);
+  // Solid again, it meets the world as before.
+  drum.get<BoxCollider>()->setEnabled(true);
+  EXPECT_NE(drumBody.bulletBody()->getBroadphaseHandle()->m_collisionFilterMask, 0);
 }
 
 TEST_F(Bodies, ForceActsForOneStepAndImpulseAtOnce) {
