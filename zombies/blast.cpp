@@ -27,12 +27,14 @@ std::vector<Collider*>& scratch() {
 // every limb of it and a good part of the street; asking each of those objects what it carries
 // costs more than the rest of the blast, while the scene holds one head zone per zombie.
 const std::vector<Collider*>& headColliders(World& world) {
-  static std::vector<Head*> heads;
+  static std::vector<Component*> heads;
   static std::vector<Collider*> colliders;
   heads.clear();
   colliders.clear();
-  world.findComponents(heads, true);
-  for (const Head* head : heads) head->object().getAll(colliders);
+  // By the type's name: a Head is never a base class, and a lookup by name needs no learning
+  // which types are heads (the first blast of a scene would pay for it).
+  world.findComponentsByType(Head::staticType().name(), heads, true);
+  for (const Component* head : heads) head->object().getAll(colliders);
   std::sort(colliders.begin(), colliders.end());
   return colliders;
 }
@@ -49,8 +51,10 @@ void bookBlastKill(World& world, SceneObject& zombie, const AiAgent& agent, Blas
 
 int blastHeads(World& world, const glm::vec3& centre, float radius, int damage, BlastKind kind) {
   std::vector<Collider*>& found = scratch();
-  world.subsystem<PhysicsWorld>().overlapSphere(centre, radius, kAllLayers, found);
   const std::vector<Collider*>& heads = headColliders(world);
+  // Every collider in reach on every layer, of which only the head zones count: the query
+  // measures those alone.
+  world.subsystem<PhysicsWorld>().overlapSphere(centre, radius, kAllLayers, found, TriggerQuery::Ignore, &heads);
   const KillBook::HudBatch batch(world.subsystem<KillBook>());
   int reached = 0;
   for (Collider* collider : found) {

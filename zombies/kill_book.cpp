@@ -72,7 +72,10 @@ bool KillBook::book(SceneObject& zombie, KillCause cause) {
 
 void KillBook::showOnHud() {
   hudBehind_ = false;
-  if (Spawner* spawner = world_.findComponent<Spawner>()) spawner->UpdateCounterZombie();
+  // By the type's name, which needs no learning which types are spawners: the scene's first
+  // kill, often a blast's dozen, is a busy frame already.
+  if (auto* spawner = static_cast<Spawner*>(world_.findComponentByType(Spawner::staticType().name())))
+    spawner->UpdateCounterZombie();
 }
 
 KillBook::HudBatch::~HudBatch() {

@@ -131,6 +131,17 @@ int sphereReaches(const btCollisionShape& shape, const btTransform& pose, const 
   }
 }
 
+// Whether sphereReaches measures this kind of shape itself.
+bool measurable(const btCollisionShape& shape) {
+  switch (shape.getShapeType()) {
+    case SPHERE_SHAPE_PROXYTYPE:
+    case BOX_SHAPE_PROXYTYPE:
+    case CAPSULE_SHAPE_PROXYTYPE:
+    case EMPTY_SHAPE_PROXYTYPE: return true;
+    default: return false;
+  }
+}
+
 // The newest transform change on `o` and its parents up to `stop` (excluded; null: all of them).
 // While it stays the same, so does o's pose relative to `stop` (or in the world).
 std::uint64_t stampUpTo(const SceneObject& o, const SceneObject* stop) {
@@ -268,10 +279,15 @@ void PhysicsWorld::addCollider(Collider& c) {
   c.shape_ = c.makeShape(c.shapeScale_);
   insertByOrder(colliders_, &c);
   RigidBody* b = c.object().get<RigidBody>();
-  if (!c.isTrigger && !c.selfMoving_ && b && b->physics_) {
+  const bool part = !c.isTrigger && !c.selfMoving_ && b;
+  if (part && b->physics_) {
     c.body_ = b;
     insertByOrder(b->parts_, &c);
     rebuildBody(*b);
+  } else if (part && b->enabled() && c.object().activeInHierarchy()) {
+    // The body beside it joins in a moment (later in this same showing, or when its build
+    // batch ends) and takes the collider in: putting it in the world on its own first would
+    // only be undone. A piece of debris shown at a burst joins the world once, not twice.
   } else {
     makeStandalone(c);
   }
@@ -986,8 +1002,12 @@ bool PhysicsWorld::raycastAsStepped(const glm::vec3& origin, const glm::vec3& di
 }
 
 void PhysicsWorld::overlapSphere(const glm::vec3& centre, float radius, LayerMask mask,
-                                 std::vector<Collider*>& out, TriggerQuery triggers) {
+                                 std::vector<Collider*>& out, TriggerQuery triggers,
+                                 const std::vector<Collider*>* among) {
   out.clear();
+  auto wanted = [among](const Collider* c) {
+    return c && (!among || std::binary_search(among->begin(), among->end(), c));
+  };
   if (!(radius > 0.0f)) return;
   sync();
   parts_->querySphere.setUnscaledRadius(radius);
@@ -1004,27 +1024,31 @@ void PhysicsWorld::overlapSphere(const glm::vec3& centre, float radius, LayerMas
   for (const btCollisionObject* o : parts_->candidates) {
     const btCollisionShape* shape = o->getCollisionShape();
     const btTransform& pose = o->getWorldTransform();
-    if (const int kind = sphereReaches(*shape, pose, c, radius); kind >= 0) {
-      if (kind == 1)
-        if (Collider* hit = colliderOf(o, -1)) out.push_back(hit);
-      continue;
-    }
     if (!shape->isCompound()) {
-      dynamics_->contactPairTest(&parts_->queryObject, const_cast<btCollisionObject*>(o), cb);
+      Collider* whole = colliderOf(o, -1);
+      if (!wanted(whole)) continue;
+      if (const int kind = sphereReaches(*shape, pose, c, radius); kind >= 0) {
+        if (kind == 1) out.push_back(whole);
+      } else {
+        dynamics_->contactPairTest(&parts_->queryObject, const_cast<btCollisionObject*>(o), cb);
+      }
       continue;
     }
     const auto& compound = static_cast<const btCompoundShape&>(*shape);
     bool exact = true;
-    for (int i = 0; i < compound.getNumChildShapes() && exact; ++i)
-      exact = sphereReaches(*compound.getChildShape(i), pose * compound.getChildTransform(i), c, radius) >= 0;
+    for (int i = 0; i < compound.getNumChildShapes() && exact; ++i) exact = measurable(*compound.getChildShape(i));
     if (!exact) {
       dynamics_->contactPairTest(&parts_->queryObject, const_cast<btCollisionObject*>(o), cb);
       continue;
     }
-    for (int i = 0; i < compound.getNumChildShapes(); ++i)
-      if (sphereReaches(*compound.getChildShape(i), pose * compound.getChildTransform(i), c, radius) == 1)
-        if (Collider* hit = colliderOf(o, i)) out.push_back(hit);
+    for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+      Collider* part = colliderOf(o, i);
+      if (wanted(part) && sphereReaches(*compound.getChildShape(i), pose * compound.getChildTransform(i), c, radius) == 1)
+        out.push_back(part);
+    }
   }
+  // What Bullet's own test found (a compound holding a mesh) is sifted here.
+  if (among) std::erase_if(out, [&](const Collider* hit) { return !wanted(hit); });
   std::sort(out.begin(), out.end(), [](const Collider* a, const Collider* b) { return a->order() < b->order(); });
   out.erase(std::unique(out.begin(), out.end()), out.end());
 }

@@ -65,9 +65,12 @@ class PhysicsWorld : public Subsystem {
   bool raycastAsStepped(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, LayerMask mask,
                         RayHit& out, TriggerQuery triggers = TriggerQuery::Ignore) const;
   // Every collider overlapping the sphere, in creation order of the colliders, each once.
-  // `out` is cleared first; its capacity is reused.
+  // `out` is cleared first; its capacity is reused. With `among` (sorted by address), only
+  // the colliders in it are measured and reported: a blast after the heads in a crowd
+  // passes over the limbs and the street without measuring each.
   void overlapSphere(const glm::vec3& centre, float radius, LayerMask mask,
-                     std::vector<Collider*>& out, TriggerQuery triggers = TriggerQuery::Ignore);
+                     std::vector<Collider*>& out, TriggerQuery triggers = TriggerQuery::Ignore,
+                     const std::vector<Collider*>* among = nullptr);
   // The camera ray through a screen point (see camera_ray.h); raises the tap moment on the
   // components of the struck collider's object. Returns whether something was struck.
   bool tap(const SceneObject& cameraObject, float fovDeg, float aspect, glm::vec2 screen01,

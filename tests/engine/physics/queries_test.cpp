@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -272,6 +273,56 @@ TEST_F(Queries, SphereOverlapAsksBulletAboutTriangleMeshes) {
   EXPECT_EQ(&found[0]->object(), &quad);
   physics->overlapSphere({0, 1.5f, 0}, 1.0f, kAllLayers, found);
   EXPECT_TRUE(found.empty());
+}
+
+TEST_F(Queries, SphereOverlapAmongChosenCollidersReportsOnlyThose) {
+  // Everything here lies in reach: a box, a mesh quad, and a rig's two limbs riding on its
+  // body. Asked among a chosen few, the query reports those of them in reach, in creation
+  // order, whatever the path that measures each (by distance, through Bullet, one limb of a
+  // compound at a time).
+  SceneObject& crate = box("Crate", {1, 0, 0}, {1, 1, 1});
+  SceneObject& quad = world->create("Quad");
+  TriangleMesh m;
+  m.vertices = {{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}};
+  m.indices = {0, 2, 1, 0, 3, 2};
+  ASSERT_TRUE(quad.add<MeshCollider>().setMesh(m));
+  SceneObject* rig = nullptr;
+  {
+    World::Batch batch(*world);
+    rig = &world->create("Rig");
+    rig->add<RigidBody>().isKinematic = true;
+    for (const char* limb : {"Head", "Arm"}) {
+      SceneObject& part = world->create(limb, rig);
+      part.setLocalPosition({0, 0.5f, limb[0] == 'H' ? -1.0f : 1.0f});
+      part.add<SphereCollider>().radius = 0.25f;
+    }
+  }
+  SceneObject& far = box("Far", {30, 0, 0}, {1, 1, 1});
+  world->step(kStep);
+  auto colliderOn = [](const SceneObject& o) { return o.get<Collider>(); };
+  struct Case {
+    const char* what;
+    std::vector<const SceneObject*> among;
+    std::vector<std::string> found;
+  };
+  const Case cases[] = {
+      {"everything", {&far, rig->findChild("Arm"), &quad, &crate, rig->findChild("Head")},
+       {"Crate", "Quad", "Head", "Arm"}},
+      {"one limb of the rig", {rig->findChild("Head")}, {"Head"}},
+      {"the mesh and the far box", {&quad, &far}, {"Quad"}},
+      {"nothing", {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<Collider*> among;
+    for (const SceneObject* o : c.among) among.push_back(colliderOn(*o));
+    std::sort(among.begin(), among.end());
+    std::vector<Collider*> found;
+    physics->overlapSphere({0, 0.25f, 0}, 2.0f, kAllLayers, found, TriggerQuery::Ignore, &among);
+    std::vector<std::string> names;
+    for (Collider* f : found) names.push_back(f->object().name());
+    EXPECT_EQ(names, c.found);
+  }
 }
 
 TEST_F(Queries, CameraRayThroughScreenPoints) {
