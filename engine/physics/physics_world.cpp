@@ -166,6 +166,20 @@ void insertByOrder(std::vector<T*>& list, T* item) {
   list.insert(at, item);
 }
 
+// Takes `item` out of a list kept in creation order: found by its order, not by a walk (a
+// corpse's limbs leave a list of the whole street's colliders one after another).
+template <class T>
+void eraseByOrder(std::vector<T*>& list, T* item) {
+  auto at = std::lower_bound(list.begin(), list.end(), item,
+                             [](const T* a, const T* b) { return a->order() < b->order(); });
+  while (at != list.end() && (*at)->order() == item->order() && *at != item) ++at;
+  if (at != list.end() && *at == item) {
+    list.erase(at);
+    return;
+  }
+  std::erase(list, item);  // not where its order says: a list out of order is still served
+}
+
 }  // namespace
 
 struct PhysicsWorld::BulletParts {
@@ -296,7 +310,7 @@ void PhysicsWorld::addCollider(Collider& c) {
 void PhysicsWorld::removeCollider(Collider& c) {
   if (c.physics_ != this) return;
   endPairsOf(c);
-  std::erase(colliders_, &c);
+  eraseByOrder(colliders_, &c);
   if (RigidBody* b = c.body_) {
     std::erase(b->parts_, &c);
     c.body_ = nullptr;
@@ -522,7 +536,7 @@ void PhysicsWorld::removeBody(RigidBody& b) {
     }
   }
   b.carried_.clear();
-  std::erase(bodies_, &b);
+  eraseByOrder(bodies_, &b);
   b.body_.reset();
   b.compound_.reset();
   b.empty_.reset();
