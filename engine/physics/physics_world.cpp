@@ -558,11 +558,12 @@ void PhysicsWorld::removeBody(RigidBody& b) {
 void PhysicsWorld::buildBodyShape(RigidBody& b) {
   b.compoundShape_ = false;
   btCollisionShape* shape = nullptr;
-  auto compound = std::make_unique<btCompoundShape>(false, static_cast<int>(b.parts_.size()));
+  std::unique_ptr<btCompoundShape> compound;  // made only for a body of several parts
   if (b.parts_.size() == 1 && b.parts_[0]->shape_ && b.parts_[0]->center == glm::vec3(0.0f)) {
     shape = b.parts_[0]->shape_.get();
     b.parts_[0]->childIndex_ = 0;
   } else if (!b.parts_.empty()) {
+    compound = std::make_unique<btCompoundShape>(false, static_cast<int>(b.parts_.size()));
     int i = 0;
     for (Collider* c : b.parts_) {
       c->childIndex_ = i++;
