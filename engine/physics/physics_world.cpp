@@ -1032,6 +1032,16 @@ void PhysicsWorld::overlapSphere(const glm::vec3& centre, float radius, LayerMas
   // only other shapes (triangle meshes) go through Bullet's contact test. A blast over a crowd
   // meets hundreds of limbs: a contact manifold for each would cost more than the rest of the
   // frame.
+  if (among) {
+    // Nothing on a layer none of them is on can be reported: the broadphase passes it over.
+    LayerMask theirs = 0;
+    for (const Collider* c : *among) {
+      // The layer its proxy was given, and its object's now (a change not yet taken in).
+      if (c->layer_ >= 0) theirs |= layerBit(c->layer_);
+      theirs |= layerBit(c->object().layer());
+    }
+    mask &= theirs;
+  }
   SphereCandidates candidates(mask, triggers == TriggerQuery::Include, parts_->candidates);
   const btVector3 c = bt::v(centre), reach(radius, radius, radius);
   dynamics_->getBroadphase()->aabbTest(c - reach, c + reach, candidates);

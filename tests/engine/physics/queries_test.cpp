@@ -295,6 +295,7 @@ TEST_F(Queries, SphereOverlapAmongChosenCollidersReportsOnlyThose) {
       SceneObject& part = world->create(limb, rig);
       part.setLocalPosition({0, 0.5f, limb[0] == 'H' ? -1.0f : 1.0f});
       part.add<SphereCollider>().radius = 0.25f;
+      if (limb[0] == 'H') part.setLayer(layerNamed("QueryTestHeads"));  // a layer of its own
     }
   }
   SceneObject& far = box("Far", {30, 0, 0}, {1, 1, 1});
