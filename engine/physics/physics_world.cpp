@@ -798,6 +798,9 @@ void PhysicsWorld::writeBack() {
     o.setPositionAndRotation(bt::v(t.getOrigin()), bt::q(t.getRotation()));
     b->writtenPosition_ = o.position();
     b->writtenRotation_ = o.rotation();
+    // This move is the physics' own: the next sync has nothing to learn from it. A burst's
+    // debris moves every step, and each query after would otherwise measure every piece again.
+    b->syncedStamp_ = stampUpTo(o, nullptr);
   }
 }
 
