@@ -1,5 +1,7 @@
 #include "player/effect_pool.h"
 
+#include <algorithm>
+
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/media/effects.h"
@@ -25,6 +27,40 @@ EffectPool::Pool& EffectPool::pool(std::string_view name) {
     if (p.name == name) return p;
   pools_.push_back({std::string(name), {}});
   return pools_.back();
+}
+
+void EffectPool::keepReady(std::string_view name, int copies) {
+  Pool& p = pool(name);
+  p.wanted = std::max(0, p.wanted + copies);
+}
+
+void EffectPool::frame(float) {
+  for (Pool& p : pools_) {
+    if (static_cast<int>(p.copies.size()) < p.wanted) {
+      make(p);
+      continue;
+    }
+    if (p.wanted == 0) continue;
+    // Copies that went with what they were stuck to leave slots to fill again.
+    int live = 0;
+    for (const ObjectRef& copy : p.copies) live += copy.get() && !copy.get()->removalPending() ? 1 : 0;
+    if (live < p.wanted) make(p);
+  }
+}
+
+void EffectPool::make(Pool& p) {
+  SceneObject* copy = world_.spawn(p.name, glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+  if (!copy) {
+    p.wanted = 0;  // an unknown template, told once by the world: nothing more to make
+    return;
+  }
+  copy->setActive(false);
+  for (ObjectRef& slot : p.copies)
+    if (!slot.get() || slot.get()->removalPending()) {
+      slot = copy;
+      return;
+    }
+  p.copies.emplace_back(copy);
 }
 
 SceneObject* EffectPool::take(std::string_view name, const glm::vec3& position, const glm::quat& rotation,

@@ -53,6 +53,13 @@ class EffectPool : public Subsystem {
   SceneObject* take(std::string_view name, const glm::vec3& position, const glm::quat& rotation,
                     SceneObject* parent = nullptr);
 
+  // Asks for `copies` more (or, below 0, fewer) copies of `name` to be made ahead of need:
+  // what comes into play that will show them (a zombie's hit zones) asks as it starts and
+  // gives back as it goes. They are made hidden, one a frame for each template, so neither a
+  // crowd's arrival nor its first blast makes them all at once. Copies made stay for reuse.
+  void keepReady(std::string_view name, int copies);
+
+  void frame(float frameSeconds) override;
   void sceneUnloading() override { pools_.clear(); }
 
  private:
@@ -60,8 +67,10 @@ class EffectPool : public Subsystem {
     std::string name;
     std::vector<ObjectRef> copies;  // made in this order
     std::size_t next = 0;  // where the search starts: copies hide in the order they were shown
+    int wanted = 0;        // copies asked for ahead of need
   };
   Pool& pool(std::string_view name);
+  void make(Pool& p);  // one hidden copy ahead of need
 
   World& world_;
   std::vector<Pool> pools_;

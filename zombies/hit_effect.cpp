@@ -4,6 +4,7 @@
 #include "engine/core/world.h"
 #include "engine/media/audio_source.h"
 #include "packages/zombieai/ai_agent.h"
+#include "player/effect_pool.h"
 #include "zombies/kill_book.h"
 #include "zombies/zombie_script.h"
 
@@ -20,6 +21,16 @@ void HitEffect::onActivate() {
   audio_ = object().getInParent<AudioSource>();
 }
 
+void HitEffect::onStart() {
+  EffectPool::of(world()).keepReady(popupName(), 1);
+  popupAsked_ = true;
+}
+
+void HitEffect::onRemove() {
+  if (!popupAsked_) return;
+  if (auto* pool = world().findSubsystem<EffectPool>()) pool->keepReady(popupName(), -1);
+}
+
 SceneObject& HitEffect::zombieRoot() {
   if (SceneObject* p = Parent.get()) return *p;
   // A melee blow sets no Parent: the zombie is the tree its agent sits on.
@@ -28,7 +39,8 @@ SceneObject& HitEffect::zombieRoot() {
 }
 
 void HitEffect::GotHit() {
-  world().spawn(head ? "headpoints" : "bodypoints", object().position(), kNoRotation);
+  // A blast among a crowd reports a dozen hits at once: the popups are reused, not made anew.
+  EffectPool::of(world()).take(popupName(), object().position(), kNoRotation);
   const AiAgent* a = agent_.get();
   if (!a) {
     world().errorOnce("HitEffect.agent." + object().name(),

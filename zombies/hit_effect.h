@@ -26,6 +26,8 @@ class HitEffect : public Component {
   ObjectRef Parent;
 
   void onActivate() override;
+  void onStart() override;
+  void onRemove() override;
 
   void GotHit();
 
@@ -35,9 +37,11 @@ class HitEffect : public Component {
 
  private:
   SceneObject& zombieRoot();
+  const char* popupName() const { return head ? "headpoints" : "bodypoints"; }
 
   Ref<AiAgent> agent_;
   Ref<AudioSource> audio_;
+  bool popupAsked_ = false;  // one popup kept ready for this zone while it is in play
 };
 
 }  // namespace dm

@@ -57,7 +57,14 @@ bool onCanvas(World& world, const Camera& camera, const glm::vec2& reference, co
 
 }  // namespace
 
-void PointsPopup::onStart() {
+void PointsPopup::onActivate() {
+  // Shown (again): from the start of its course, at the place it was taken to.
+  age_ = 0.0f;
+  if (SceneObject* label = label_.get()) {
+    label->setActive(true);
+    place();
+    return;
+  }
   SceneObject* canvas = canvasObject(world());
   if (!canvas) return;  // nowhere to show it (a test yard): it only rises and goes
   SceneObject& label = world().create(object().name() + "Text", canvas);
@@ -79,10 +86,14 @@ void PointsPopup::onFrame() {
   age_ += dt;
   object().translate({0.0f, rise * dt, 0.0f});
   if (age_ >= lifetime) {
-    world().remove(object());
+    object().setActive(false);
     return;
   }
   place();
+}
+
+void PointsPopup::onDeactivate() {
+  if (SceneObject* label = label_.get()) label->setActive(false);
 }
 
 void PointsPopup::place() {

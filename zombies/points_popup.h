@@ -1,6 +1,8 @@
 // PointsPopup: the points a hit shows, rising from where the zone was struck and fading. The
 // popup's root stays at the struck point and rises; its text lives on the scene's canvas,
-// placed where the camera sees that point, and both go when the popup has run its course.
+// placed where the camera sees that point. When it has run its course the popup hides with
+// its text, to be shown again by the next hit (the hit zones take it from the effect pool);
+// its text goes when the popup is removed.
 #pragma once
 
 #include <string>
@@ -26,8 +28,9 @@ class PointsPopup : public Component {
   float rise = 0.8f;      // metres a second up from the struck point
   float lifetime = 1.0f;  // seconds of game time it shows
 
-  void onStart() override;
+  void onActivate() override;
   void onFrame() override;
+  void onDeactivate() override;
   void onRemove() override;
 
   static void reflect(TypeBuilder<PointsPopup>& t);

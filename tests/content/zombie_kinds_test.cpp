@@ -21,6 +21,7 @@
 #include "engine/physics/rigid_body.h"
 #include "mission/objectives.h"
 #include "packages/zombieai/ai_agent.h"
+#include "player/effect_pool.h"
 #include "tests/support/scene_test.h"
 #include "zombies/head.h"
 #include "zombies/hit_effect.h"
@@ -175,8 +176,9 @@ TEST(ZombieKinds, AFarFigureIsPosedLessOften) {
 }
 
 // The hit popups: points rising on the HUD where the camera sees the struck zone, and the
-// headshot's flash over the screen; both gone once they have run their course.
-TEST(HitPopups, PointsRiseWhereTheZoneWasStruckAndTheHeadBurstFlashesThenBothGo) {
+// headshot's flash over the screen. Points that have run their course hide with their text and
+// the next hit shows them again from the start; the flash goes.
+TEST(HitPopups, PointsRiseWhereTheZoneWasStruckHideAndShowAgainAndTheHeadBurstFlashesThenGoes) {
   test::SceneTest t;
   t.world().log().setEcho(false);
   registerContent(t.world());
@@ -185,10 +187,12 @@ TEST(HitPopups, PointsRiseWhereTheZoneWasStruckAndTheHeadBurstFlashesThenBothGo)
   t.frames(1);
   const SceneObject& eye = *t.world().findAny("Camera");
   const glm::vec3 ahead = eye.position() + eye.forward() * 6.0f;
-  t.world().spawn("headpoints", ahead + eye.right() * 1.0f, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+  EffectPool& pool = EffectPool::of(t.world());
+  SceneObject* popup = pool.take("headpoints", ahead + eye.right() * 1.0f, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+  ASSERT_NE(popup, nullptr);
   t.world().spawn("headeffect", glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
   t.frames(2);
-  const SceneObject* label = t.world().find("headpoints1Text");
+  const SceneObject* label = t.world().find(popup->name() + "Text");
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->get<Text>()->text, "+50 HEADSHOT");
   const glm::vec2 at = label->get<UiRect>()->offset;
@@ -197,10 +201,18 @@ TEST(HitPopups, PointsRiseWhereTheZoneWasStruckAndTheHeadBurstFlashesThenBothGo)
   EXPECT_NE(t.world().find("headeffect1Overlay"), nullptr);
   t.seconds(0.5);
   EXPECT_LT(label->get<UiRect>()->offset.y, at.y) << "the points rise";
+  const float faded = label->get<Text>()->color.a;
   t.seconds(0.7);
-  EXPECT_EQ(t.world().findAny("headpoints1"), nullptr);
-  EXPECT_EQ(t.world().findAny("headpoints1Text"), nullptr);
+  EXPECT_FALSE(popup->activeSelf());
+  EXPECT_FALSE(label->activeInHierarchy()) << "its text hides with it";
   EXPECT_EQ(t.world().findAny("headeffect1Overlay"), nullptr);
+
+  SceneObject* again = pool.take("headpoints", ahead - eye.right() * 1.0f, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+  EXPECT_EQ(again, popup) << "the hidden popup is shown again, not made anew";
+  t.frames(1);
+  EXPECT_TRUE(label->activeInHierarchy());
+  EXPECT_LT(label->get<UiRect>()->offset.x, 640.0f) << "placed where it was struck this time";
+  EXPECT_GT(label->get<Text>()->color.a, faded) << "its course starts over";
 }
 
 // Every mission's wave can meet its kill objective, the campaign gets harder, and on a route

@@ -66,5 +66,39 @@ TEST(EffectPool, ATemplateThatAllowsOnlySoManyGivesUpItsOldest) {
   EXPECT_EQ(w.findAny("Case3"), nullptr) << "no third copy made";
 }
 
+// Copies asked for ahead of need are made hidden, one a frame, and the next takes use them;
+// what is given back leaves the copies made for reuse.
+TEST(EffectPool, CopiesAskedForAheadAreMadeOneAFrameAndTaken) {
+  SceneTest t;
+  World& w = t.world();
+  int made = 0;
+  w.templates().define("Points", [&made](World& world) -> SceneObject& {
+    ++made;
+    SceneObject& o = world.create("Points");
+    o.add<EffectLife>().life = 0.5f;
+    return o;
+  });
+  EffectPool& pool = EffectPool::of(w);
+  pool.keepReady("Points", 2);
+  pool.keepReady("Points", 1);
+  t.frames(1);
+  EXPECT_EQ(made, 1) << "one a frame";
+  t.frames(3);
+  EXPECT_EQ(made, 3);
+  SceneObject* a = pool.take("Points", {1, 0, 0}, {1, 0, 0, 0});
+  SceneObject* b = pool.take("Points", {2, 0, 0}, {1, 0, 0, 0});
+  SceneObject* c = pool.take("Points", {3, 0, 0}, {1, 0, 0, 0});
+  EXPECT_EQ(made, 3) << "the takes found them ready";
+  for (SceneObject* o : {a, b, c}) EXPECT_TRUE(o && o->activeSelf());
+  pool.keepReady("Points", -3);
+  pool.keepReady("Points", -3);  // more given back than asked: nothing goes below none
+  pool.keepReady("Points", 4);
+  t.frames(2);
+  EXPECT_EQ(made, 4) << "three showing count toward the four asked for";
+  pool.keepReady("Nothing", 1);
+  t.frames(3);
+  EXPECT_EQ(w.log().count("no template named \"Nothing\""), 1u) << "an unknown one is told once, not every frame";
+}
+
 }  // namespace
 }  // namespace dm::test

@@ -1,5 +1,5 @@
 // The zombie scene for tests: a yard with physics, a tagged player with a stand-in health and
-// the aim list, the three popup templates (counted as they are spawned), and zombies built as
+// the aim list, the three popup templates (counted as they show), and zombies built as
 // the game's templates are: a root with its agent, ZombieScript and voice; head and torso
 // zones carrying HitEffect (the head also Head); a two-piece arm tagged "Zombie" with no zone;
 // each part a kinematic body so triggers see it.
@@ -29,17 +29,25 @@ class ZombieScene : public SceneTest {
   SceneObject* player = nullptr;
   StandInPlayerHealth* health = nullptr;
   FindClosest* aim = nullptr;
-  std::map<std::string, int> spawned;  // popups by template
+  // Popups of a template showing now. The fixture's copies never hide, so each hit the zones
+  // showed is one (copies made ahead for the zones wait hidden and are not counted).
+  int shown(const std::string& name) {
+    int n = 0;
+    world().forEachObject([&](SceneObject& o) {
+      const std::string& on = o.name();
+      if (o.activeSelf() && on.size() > name.size() && on.compare(0, name.size(), name) == 0 &&
+          on.find_first_not_of("0123456789", name.size()) == std::string::npos)
+        ++n;
+    });
+    return n;
+  }
 
   ZombieScene() {
     World& w = world();
     w.log().setEcho(false);
     w.subsystem<PhysicsWorld>();
     for (const char* name : {"headpoints", "bodypoints", "headeffect"})
-      w.templates().define(name, [this, name](World& nw) -> SceneObject& {
-        ++spawned[name];
-        return nw.create(name);
-      });
+      w.templates().define(name, [name](World& nw) -> SceneObject& { return nw.create(name); });
     World::Batch batch(w);
     player = &make("Player");
     player->setTag("Player");

@@ -95,9 +95,9 @@ TEST(HitZones, EachSourceBooksWhatItsOrderAllowsAndAZombieDiesOnce) {
     const std::string name = z.name();
     s.frames(1);
     for (const Blow& b : c.blows) strike(s, z, b);
-    EXPECT_EQ(s.spawned["headpoints"], c.headpoints);
-    EXPECT_EQ(s.spawned["bodypoints"], c.bodypoints);
-    EXPECT_EQ(s.spawned["headeffect"], c.headeffect);
+    EXPECT_EQ(s.shown("headpoints"), c.headpoints);
+    EXPECT_EQ(s.shown("bodypoints"), c.bodypoints);
+    EXPECT_EQ(s.shown("headeffect"), c.headeffect);
     EXPECT_EQ(s.played("headshot"), c.headshotSound);
     EXPECT_EQ(s.key(keys::kTotalKilledZombies), c.kills);
     EXPECT_EQ(s.key(keys::kKilledByBarrel), c.barrel);

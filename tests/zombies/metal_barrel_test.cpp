@@ -90,7 +90,7 @@ TEST(MetalBarrel, WhatLightsItAndWhenItBursts) {
       EXPECT_NEAR(burst - at, c.burstAfter, 0.05);
     }
     s.seconds(4.0);
-    EXPECT_EQ(s.spawned["headpoints"], 1) << "one burst";
+    EXPECT_EQ(s.shown("headpoints"), 1) << "one burst";
   }
 }
 
@@ -145,7 +145,7 @@ TEST(MetalBarrel, TheBlastBooksTheHeadsItKillsOnce) {
   EXPECT_EQ(s.agent(edge).health, 100 - kBarrelBlastDamage);
   EXPECT_EQ(s.agent(bodyOnly).health, 100) << "a body inside with the head out is not reached";
   EXPECT_EQ(s.agent(tough).health, 500 - kBarrelBlastDamage);
-  EXPECT_EQ(s.spawned["headpoints"], 4);
+  EXPECT_EQ(s.shown("headpoints"), 4);
   EXPECT_EQ(s.key(keys::kKilledByBarrel), 2);
   EXPECT_EQ(s.key(keys::kTotalKilledZombies), 1);
   EXPECT_EQ(s.key(keys::kCash), kCashPerKill) << "blast kills are not paid";

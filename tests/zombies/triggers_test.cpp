@@ -51,7 +51,7 @@ TEST(Detection, AZombieAtTheFarEndLeavesPlayCountedByTheSpawnerOnly) {
   EXPECT_EQ(s.aim->allEnemiesList.at(0).get(), &other);
   EXPECT_EQ(s.key(keys::kTotalKilledZombies), 0);
   EXPECT_EQ(s.key(keys::kCash), 0);
-  EXPECT_TRUE(s.spawned.empty());
+  for (const char* popup : {"headpoints", "bodypoints", "headeffect"}) EXPECT_EQ(s.shown(popup), 0) << popup;
 
   s.aim->wait = false;  // a barrel holds the aim
   mover(s, "BarrelTrigger", "BarrelTrigger").setPosition({0.0f, 1.0f, -40.0f});
