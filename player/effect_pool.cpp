@@ -35,17 +35,8 @@ void EffectPool::keepReady(std::string_view name, int copies) {
 }
 
 void EffectPool::frame(float) {
-  for (Pool& p : pools_) {
-    if (static_cast<int>(p.copies.size()) < p.wanted) {
-      make(p);
-      continue;
-    }
-    if (p.wanted == 0) continue;
-    // Copies that went with what they were stuck to leave slots to fill again.
-    int live = 0;
-    for (const ObjectRef& copy : p.copies) live += copy.get() && !copy.get()->removalPending() ? 1 : 0;
-    if (live < p.wanted) make(p);
-  }
+  for (Pool& p : pools_)
+    if (static_cast<int>(p.copies.size()) < p.wanted) make(p);
 }
 
 void EffectPool::make(Pool& p) {
@@ -55,22 +46,22 @@ void EffectPool::make(Pool& p) {
     return;
   }
   copy->setActive(false);
-  for (ObjectRef& slot : p.copies)
-    if (!slot.get() || slot.get()->removalPending()) {
-      slot = copy;
-      return;
-    }
-  p.copies.emplace_back(copy);
+  // Hidden, it is the first the next take looks at.
+  p.copies.emplace(p.copies.begin() + static_cast<std::ptrdiff_t>(p.next), copy);
 }
 
 SceneObject* EffectPool::take(std::string_view name, const glm::vec3& position, const glm::quat& rotation,
                               SceneObject* parent) {
   Pool& p = pool(name);
+  // The copies stand in the order they were shown, oldest from `next` on, and a template's
+  // copies all show for as long: if the few oldest still show, so do the rest, and a blast's
+  // dozen popups among a hundred showing look at a few each, not at them all.
   // A copy whose moment is over is hidden; one left under a hidden object is taken back too.
   // One removed with what it was stuck to (a zombie's body) reads empty: its slot is reused.
+  constexpr std::size_t kLook = 4;
   const std::size_t n = p.copies.size();
   std::size_t freeSlot = n;
-  for (std::size_t k = 0; k < n; ++k) {
+  for (std::size_t k = 0; k < std::min(n, kLook); ++k) {
     const std::size_t i = (p.next + k) % n;
     SceneObject* found = p.copies[i].get();
     if (!found || found->removalPending()) {
@@ -101,10 +92,13 @@ SceneObject* EffectPool::take(std::string_view name, const glm::vec3& position, 
   }
   SceneObject* copy = world_.spawn(name, position, rotation, parent);
   if (!copy) return nullptr;
-  if (freeSlot < n)
+  if (freeSlot < n) {
     p.copies[freeSlot] = copy;
-  else
-    p.copies.emplace_back(copy);
+  } else {
+    // The newest: just before the oldest, so the order of showing holds.
+    p.copies.emplace(p.copies.begin() + static_cast<std::ptrdiff_t>(p.next), copy);
+    p.next = (p.next + 1) % p.copies.size();
+  }
   return copy;
 }
 

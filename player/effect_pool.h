@@ -66,7 +66,7 @@ class EffectPool : public Subsystem {
   struct Pool {
     std::string name;
     std::vector<ObjectRef> copies;  // made in this order
-    std::size_t next = 0;  // where the search starts: copies hide in the order they were shown
+    std::size_t next = 0;  // the oldest showing (or a hidden one): copies hide in the order shown
     int wanted = 0;        // copies asked for ahead of need
   };
   Pool& pool(std::string_view name);
