@@ -14,10 +14,14 @@
 #include "mission/mission_clock.h"
 #include "mission/objectives.h"
 #include "mission/spawner.h"
+#include "engine/physics/rigid_body.h"
+#include "packages/weaponkit/ammo_pickup.h"
 #include "packages/weaponkit/player_turn.h"
 #include "packages/zombieai/ai_agent.h"
 #include "player/generic_shooter.h"
+#include "player/grenade.h"
 #include "player/player_health.h"
+#include "player/throw_grenade.h"
 #include "player/weapon_selector.h"
 #include "zombies/metal_barrel.h"
 
@@ -55,14 +59,26 @@ constexpr float kSafeFromBlast = 2.5f;    // not so near a drum that it blocks t
 constexpr float kBarrelCatch = 8.5f;      // a zombie this near a drum when it bursts is caught
 constexpr float kDrumNearby = 9.0f;       // a drum this near is where to wait for the zombies
 constexpr float kHoldFireBeyond = 7.0f;   // with blasts to make, only zombies this close get bullets
+constexpr float kDrumPatience = 25.0f;    // seconds by the same drums with no blast kill
 constexpr int kBarrelGroup = 2;           // zombies a drum waits for
-constexpr float kGatherWithin = 12.0f;    // zombies this near are let come for a grenade
+constexpr int kBittenBelow = 95;          // health (percent) below which a biting zombie is shot, crowd or not
 constexpr float kCrowdWithin = 25.0f;     // zombies on their way this near make a crowd
-constexpr float kGrenadeFuse = 3.0f;      // seconds from the throw to the burst
-constexpr float kFeetCatch = 8.5f;        // a zombie this near the player at the burst is caught
-constexpr float kThrowGap = 3.5f;         // seconds between two throws
-constexpr float kThrowHold = 1.5f;        // seconds the throw button is held at most
-constexpr float kThrowDown = -40.0f;      // the view's pitch that drops a grenade at the feet
+// A grenade is thrown ahead, to burst among the zombies where they will be by then: its blast
+// takes every head within ten metres and spares the player.
+constexpr float kBurstCatch = 7.5f;       // a zombie predicted this near the burst counts as caught
+constexpr float kThrowLook = 30.0f;       // zombies farther than this are no part of a throw's plan
+constexpr float kThrowGap = 1.5f;         // seconds between two throws
+constexpr float kAimPatience = 1.0f;      // seconds the view may take to line up a throw
+constexpr float kThrowHold = 2.0f;        // seconds the throw button is held at most
+constexpr float kThrowLift = 0.25f;       // the arm throws along the view and a quarter of that up
+constexpr float kThrowOnTarget = 1.5f;    // degrees of view error a throw goes with
+constexpr float kStopShort = 1.5f;        // a zombie closing in stops this far from the player
+constexpr float kRollGuess = 0.65f;
+constexpr float kGrenadeWeight = 0.4f;   // kilograms, until a thrown one shows its speed        // of its time after landing, what a grenade rolls on
+constexpr float kLowestThrow = -66.0f;    // the view's pitch range a throw is solved over
+constexpr float kHighestThrow = 40.0f;
+constexpr int kCrowd = 2;                 // zombies a throw waits for while more are coming
+constexpr float kHurtThrow = 70.0f;       // health (percent) below which a smaller crowd will do
 
 float headingOf(const glm::vec3& forward) { return yawToward(forward, 0.0f); }
 
@@ -135,7 +151,15 @@ Pilot::Pilot(World& world, Console& console, int mission, std::string sideGun)
     std::vector<genericShooter*> guns;
     p->getAllInChildren(guns, true);
     for (genericShooter* g : guns) guns_.emplace_back(g);
+    thrower_ = p->getInChildren<throwgrenade>(true);
   }
+  if (const throwgrenade* arm = thrower_.get())
+    launchSpeed_ = arm->throwforce * w_.clock().physicsStepLength / kGrenadeWeight;
+  rollShare_ = kRollGuess;
+  std::vector<AmmoPickup*> pickups;
+  w_.findComponents(pickups, true);
+  for (AmmoPickup* c : pickups)
+    if (c->amountGrenades > 0) crates_.emplace_back(c);
 }
 
 // The street's drums, gathered once a mission: none are added while it runs, and a burst one
@@ -252,20 +276,225 @@ Pilot::Aim Pilot::barrelShot(const glm::vec3& eye) const {
   return best;
 }
 
-// A grenade at the feet bursts as the zombies close in: worth it once enough of them will be
-// within its reach by then. The blast spares the player.
-bool Pilot::throwWanted() const {
-  weaponselector* s = weaponselector::instance.get();
+// Where a zombie will be `seconds` from now, walking on as it walks now; one closing in on the
+// player stops at its reach.
+glm::vec3 Pilot::ahead(const Seen& s, float seconds) const {
   const SceneObject* p = player_.get();
-  if (!s || s->grenade <= 0 || !p) return false;
+  glm::vec3 at = s.last + s.velocity * seconds;
+  if (!p) return at;
+  glm::vec3 to = p->position() - s.last;
+  to.y = 0.0f;
+  const float d = glm::length(to);
+  if (d < 1e-3f) return s.last;
+  const float closing = glm::dot(s.velocity, to / d) * seconds;
+  if (closing > d - kStopShort) at = d > kStopShort ? s.last + to / d * (d - kStopShort) : s.last;
+  return at;
+}
+
+// The point within the arm's reach where a burst `seconds` from now finds the most zombies.
+Pilot::Burst Pilot::bestBurst(float seconds) const {
+  Burst best;
+  const SceneObject* p = player_.get();
+  if (!p) return best;
+  const glm::vec3 me = p->position();
+  const float reach = throwReach();
+  auto count = [&](const glm::vec3& c) {
+    int n = 0;
+    for (const Seen& s : seen_)
+      if (liveAgent(s.zombie) && glm::distance(s.last, me) < kThrowLook) {
+        glm::vec3 d = ahead(s, seconds) - c;
+        d.y = 0.0f;
+        n += glm::length(d) < kBurstCatch ? 1 : 0;
+      }
+    return n;
+  };
+  for (const Seen& s : seen_) {
+    if (!liveAgent(s.zombie) || glm::distance(s.last, me) > kThrowLook) continue;
+    glm::vec3 c = ahead(s, seconds);
+    glm::vec3 off = c - me;
+    off.y = 0.0f;
+    if (const float d = glm::length(off); d > reach) c = me + off * (reach / d) + glm::vec3(0.0f, c.y - me.y, 0.0f);
+    // The middle of those it catches, if that catches as many.
+    glm::vec3 middle{0.0f};
+    int members = 0;
+    for (const Seen& o : seen_)
+      if (liveAgent(o.zombie) && glm::distance(o.last, me) < kThrowLook) {
+        const glm::vec3 q = ahead(o, seconds);
+        if (glm::distance(glm::vec2(q.x, q.z), glm::vec2(c.x, c.z)) < kBurstCatch) middle += q, ++members;
+      }
+    if (members > 1) {
+      middle /= static_cast<float>(members);
+      glm::vec3 m = middle - me;
+      m.y = 0.0f;
+      if (glm::length(m) <= reach && count(middle) >= members) c = middle;
+    }
+    const int n = count(c);
+    if (n > best.caught) best = {c, n};
+  }
+  return best;
+}
+
+// Grenades in hand and in the crates still lying ahead on the route.
+int Pilot::grenadesToCome() const {
+  const weaponselector* s = weaponselector::instance.get();
+  int n = s ? s->grenade : 0;
+  for (const Ref<AmmoPickup>& c : crates_)
+    if (const AmmoPickup* crate = c.get(); crate && crate->object().activeInHierarchy() &&
+                                           glm::dot(crate->object().position() - start_, routeForward_) > along())
+      n += crate->amountGrenades;
+  return n;
+}
+
+// Heads a throw should take: the side mission's share for each grenade still to come, and never
+// a lone zombie while there is a crowd to wait for.
+int Pilot::headsWanted() const {
   const mission::Objective* rule = mission::objectiveFor(mission_);
   const int need = rule->sideThreshold - w_.store().getInt(rule->sideCounter);
-  int wanted = (need + s->grenade - 1) / s->grenade;
-  if (const Spawner* spawner = Spawner::instance.get()) wanted = std::min(wanted, spawner->maxActiveNpcs);
-  int caught = 0;
-  for (const Seen& z : seen_)
-    if (liveAgent(z.zombie) && glm::distance(z.last + z.velocity * kGrenadeFuse, p->position()) < kFeetCatch) ++caught;
-  return caught >= std::max(1, wanted);
+  const int left = std::max(1, grenadesToCome());
+  int wanted = std::max(kCrowd, (need + left - 1) / left);
+  if (const Spawner* spawner = Spawner::instance.get()) wanted = std::min(wanted, std::max(1, spawner->maxActiveNpcs / 2));
+  return wanted;
+}
+
+// Worth a grenade: the heads wanted, or one fewer when hurt.
+bool Pilot::throwWanted(const Burst& b) const {
+  const weaponselector* s = weaponselector::instance.get();
+  if (!s || s->grenade <= 0 || b.caught <= 0) return false;
+  int wanted = headsWanted();
+  const VerdelAIPlayerHealth* h = health_.get();
+  if (h && h->CurrentHealth < kHurtThrow) wanted -= 1;
+  return b.caught >= std::max(1, wanted);
+}
+
+// How far from the hand a grenade thrown at view pitch `pitch` (degrees) bursts, landing
+// `height` metres below the hand.
+float Pilot::burstDistance(float pitch, float height) const {
+  const float a = glm::radians(pitch);
+  const float k = launchSpeed_;
+  const float vx = k * (std::cos(a) - kThrowLift * std::sin(a));
+  const float vy = k * (std::sin(a) + kThrowLift * std::cos(a));
+  const float g = 9.81f;
+  const float land = (vy + std::sqrt(std::max(0.0f, vy * vy + 2.0f * g * std::max(0.0f, height)))) / g;
+  if (land >= fuse_) return vx * fuse_;
+  return vx * (land + rollShare_ * (fuse_ - land));
+}
+
+float Pilot::pitchFor(float distance, float height) const {
+  float best = kLowestThrow, error = 1e9f;
+  for (float pitch = kLowestThrow; pitch <= kHighestThrow; pitch += 1.0f)
+    if (const float e = std::abs(burstDistance(pitch, height) - distance); e < error) error = e, best = pitch;
+  return best;
+}
+
+float Pilot::throwReach() const {
+  float most = 0.0f;
+  for (float pitch = kLowestThrow; pitch <= kHighestThrow; pitch += 5.0f) most = std::max(most, burstDistance(pitch, 1.4f));
+  return most;
+}
+
+// The grenades in the air: how fast the arm sent them and where they burst, to throw the next
+// one truer.
+void Pilot::followGrenades() {
+  const SceneObject* cam = camera_.get();
+  if (throw_ == Throw::Letting || !flying_.empty()) {
+    live_.clear();
+    w_.findComponents(live_);
+    for (grenade* g : live_) {
+      bool known = false;
+      for (const InFlight& f : flying_) known = known || f.g.get() == g;
+      if (!known && cam) flying_.push_back({g, g->object().position(), g->object().position(), pitchOf(cam->forward())});
+    }
+  }
+  for (InFlight& f : flying_) {
+    grenade* g = f.g.get();
+    if (!g) {
+      // Burst where it was last seen.
+      glm::vec3 run = f.last - f.from;
+      run.y = 0.0f;
+      const float height = f.from.y - f.last.y;
+      const float a = glm::radians(f.pitch);
+      const float vx = launchSpeed_ * (std::cos(a) - kThrowLift * std::sin(a));
+      const float vy = launchSpeed_ * (std::sin(a) + kThrowLift * std::cos(a));
+      const float land = (vy + std::sqrt(std::max(0.0f, vy * vy + 2.0f * 9.81f * std::max(0.0f, height)))) / 9.81f;
+      if (f.measured && vx > 0.5f && land < fuse_ - 0.1f) {
+        const float share = (glm::length(run) / vx - land) / (fuse_ - land);
+        rollShare_ = glm::mix(rollShare_, std::clamp(share, 0.0f, 1.0f), 0.5f);
+      }
+      continue;
+    }
+    f.last = g->object().position();
+    fuse_ = g->waitTime;
+    if (!f.measured)
+      if (const RigidBody* body = g->object().get<RigidBody>(); body && glm::length(body->velocity()) > 1.0f) {
+        launchSpeed_ = glm::length(body->velocity()) / std::sqrt(1.0f + kThrowLift * kThrowLift);
+        f.from = g->object().position();
+        if (cam) f.pitch = pitchOf(cam->forward());
+        f.measured = true;
+      }
+  }
+  std::erase_if(flying_, [](const InFlight& f) { return !f.g.get(); });
+}
+
+// Lines the view up on the best burst and throws: true while a throw has the hands.
+bool Pilot::throwGrenade(const glm::vec3& eye, float dt) {
+  const double now = w_.clock().sceneTime;
+  const weaponselector* selector = weaponselector::instance.get();
+  const int grenades = selector ? selector->grenade : 0;
+  const throwgrenade* arm = thrower_.get();
+  const float eject = arm ? arm->ejectdelay : 1.0f;
+  // Seconds from now to the burst.
+  float lead = fuse_ + eject;
+  if (throw_ == Throw::Letting) lead = fuse_ + std::max(0.0f, eject - static_cast<float>(now - throwSince_));
+  if (throw_ == Throw::Pressed && grenades < grenadesBefore_) throw_ = Throw::Letting, throwSince_ = now;
+  if (throw_ == Throw::Letting && (now - throwSince_ > eject + 0.1f)) throw_ = Throw::None, lastThrow_ = now;
+  // A throw that does not come off is let go for a while: the guns have work meanwhile.
+  if ((throw_ == Throw::Pressed && now - throwSince_ > kThrowHold) ||
+      (throw_ == Throw::Aiming && now - throwSince_ > kAimPatience))
+    throw_ = Throw::None, lastThrow_ = now;
+
+  Burst burst = bestBurst(lead);
+  // Once the button is down the grenade goes where it was meant for: the view holds on it.
+  if (throw_ == Throw::Pressed || throw_ == Throw::Letting) burst = plan_;
+  if (throw_ == Throw::None) {
+    // The arm comes up only from a gun that is ready (not reloading, not being changed).
+    const genericShooter* gun = gunInHand(w_);
+    const bool ready = gun && gun->canfire && !gun->isreloading;
+    // One grenade in the air at a time: the next is planned among what the last one leaves.
+    if (!ready || !flying_.empty() || !sideOpen() || now - lastThrow_ < kThrowGap || !throwWanted(burst)) {
+      set("ThrowGrenade", false);
+      return false;
+    }
+    throw_ = Throw::Aiming;
+    throwSince_ = now;
+  }
+  // The view that sends the grenade there (the arm throws from below and right of the eye).
+  const SceneObject* armObject = arm ? &arm->object() : nullptr;
+  const glm::vec3 hand = armObject ? armObject->position() : eye;
+  glm::vec3 flat = burst.caught > 0 ? burst.point - hand : routeForward_;
+  flat.y = 0.0f;
+  const float distance = glm::length(flat);
+  flat = distance > 1e-3f ? flat / distance : routeForward_;
+  const float pitch = pitchFor(distance, hand.y - burst.point.y);
+  const glm::vec3 want = flat * std::cos(glm::radians(pitch)) + glm::vec3(0.0f, std::sin(glm::radians(pitch)), 0.0f);
+  turnToward(eye, eye + want, dt);
+  set("Fire1", false);
+  set("Aim", false);
+  const SceneObject* cam = camera_.get();
+  const float off = cam ? glm::degrees(std::acos(std::clamp(glm::dot(cam->forward(), want), -1.0f, 1.0f))) : 180.0f;
+  // The crowd broke up while the view came round.
+  if (throw_ == Throw::Aiming && !throwWanted(burst)) {
+    throw_ = Throw::None;
+    set("ThrowGrenade", false);
+    return false;
+  }
+  if (throw_ == Throw::Aiming && off < kThrowOnTarget) {
+    throw_ = Throw::Pressed;
+    throwSince_ = now;
+    plan_ = burst;
+    grenadesBefore_ = grenades;
+  }
+  set("ThrowGrenade", throw_ == Throw::Pressed);
+  return true;
 }
 
 Pilot::Aim Pilot::chooseTarget(double now, const glm::vec3& eye) {
@@ -285,15 +514,17 @@ Pilot::Aim Pilot::chooseTarget(double now, const glm::vec3& eye) {
   const bool waiting = blasts && coming && !hurt;
   const bool grenades = waiting && rule->sideCounter == "KilledByGrenade" && weaponselector::instance.get() &&
                         weaponselector::instance->grenade > 0 && crowdComing();
+  // Waiting for a crowd, only a zombie at arm's length gets bullets, and only once it has hurt.
+  const bool bitten = health && health->CurrentHealth < kBittenBelow;
   const bool byDrum = waiting && !grenades && drumNearby();
   SceneObject* best = nullptr;
   float bestDistance = kEngageRange;
   for (const Seen& s : seen_) {
     if (now - s.since < kReactionSeconds || !liveAgent(s.zombie)) continue;
     const float d = glm::distance(s.zombie->position(), eye);
-    // Let it walk into the blast: near ones are left to gather round the player for a grenade,
-    // and far ones are shot at, which brings the rest on. By a drum, only the nearest get bullets.
-    if (grenades ? d < kGatherWithin : byDrum && d > kHoldFireBeyond) continue;
+    // Let it walk into the blast: they are left to gather for a grenade. By a drum, only the
+    // nearest get bullets.
+    if (grenades ? !(bitten && d < kMeleeReach) : byDrum && d > kHoldFireBeyond) continue;
     if (d < bestDistance) {
       bestDistance = d;
       best = s.zombie.get();
@@ -458,18 +689,13 @@ bool Pilot::jobDone() const {
 
 // Enough zombies on their way for a grenade to be worth waiting for.
 bool Pilot::crowdComing() const {
-  const weaponselector* s = weaponselector::instance.get();
   const SceneObject* p = player_.get();
-  if (!s || !p || s->grenade <= 0) return false;
-  const mission::Objective* rule = mission::objectiveFor(mission_);
-  const int need = rule->sideThreshold - w_.store().getInt(rule->sideCounter);
-  int wanted = (need + s->grenade - 1) / s->grenade;
-  if (const Spawner* spawner = Spawner::instance.get()) wanted = std::min(wanted, spawner->maxActiveNpcs);
+  if (!p) return false;
   int coming = 0;
   for (const Seen& z : seen_)
     if (const AiAgent* a = liveAgent(z.zombie); a && a->alerted() && glm::distance(z.last, p->position()) < kCrowdWithin)
       ++coming;
-  return coming >= std::max(1, wanted);
+  return coming >= headsWanted();
 }
 
 bool Pilot::anyAlive() const {
@@ -478,12 +704,39 @@ bool Pilot::anyAlive() const {
   return false;
 }
 
+bool Pilot::passedBy(const MetalBarrel& b) const {
+  for (const Ref<MetalBarrel>& d : passed_)
+    if (d.get() == &b) return true;
+  return false;
+}
+
 bool Pilot::drumNearby() const {
   const SceneObject* p = player_.get();
   if (!p) return false;
   for (const MetalBarrel* b : drums())
-    if ((barrelIntact(*b) || b->burning()) && glm::distance(b->object().position(), p->position()) < kDrumNearby) return true;
+    if ((barrelIntact(*b) || b->burning()) && !passedBy(*b) &&
+        glm::distance(b->object().position(), p->position()) < kDrumNearby)
+      return true;
   return false;
+}
+
+// Waiting by drums that no crowd comes past is time the clock does not give back: after a while
+// with no blast kill the bot walks on and leaves those drums to be shot in passing.
+void Pilot::watchTheDrums(double now) {
+  const mission::Objective* rule = mission::objectiveFor(mission_);
+  if (rule->sideCounter != "KilledByBarrel") return;
+  const int blasts = w_.store().getInt(rule->sideCounter);
+  if (!drumNearby() || blasts != blastsSeen_) {
+    drumWait_ = -1.0;
+    blastsSeen_ = blasts;
+    return;
+  }
+  if (drumWait_ < 0.0) drumWait_ = now;
+  if (now - drumWait_ < kDrumPatience) return;
+  const SceneObject* p = player_.get();
+  for (MetalBarrel* b : drums())
+    if (p && glm::distance(b->object().position(), p->position()) < kDrumNearby && !passedBy(*b)) passed_.emplace_back(b);
+  drumWait_ = -1.0;
 }
 
 bool Pilot::sideOpen() const {
@@ -519,6 +772,7 @@ void Pilot::act() {
   const float dt = w_.clock().frameTime > 0.0f ? w_.clock().frameTime : 1.0f / 60.0f;
   countShots();
   noticeZombies(now);
+  watchTheDrums(now);
   const glm::vec3 eye = cam->position();
 
   // Grenades: a group far enough off, with the side mission still to do.
@@ -533,32 +787,8 @@ void Pilot::act() {
     walk(false);
     return;
   }
-  const bool sideOpen = this->sideOpen();
-  weaponselector* selector = weaponselector::instance.get();
-  const int grenades = selector ? selector->grenade : 0;
-  if (throwing_ && (grenades < grenadesBefore_ || now - lastThrow_ > kThrowHold)) throwing_ = false;
-  if (!throwing_ && sideOpen && rule->sideCounter == "KilledByGrenade" && now - lastThrow_ > kThrowGap && throwWanted()) {
-    // Down at the feet: the arm throws along the view, so the view drops first.
-    glm::vec3 flat = cam->forward();
-    flat.y = 0.0f;
-    flat = glm::length(flat) > 1e-4f ? glm::normalize(flat) : routeForward_;
-    const glm::vec3 point = eye + flat + glm::vec3(0.0f, std::tan(glm::radians(kThrowDown)), 0.0f);
-    turnToward(eye, point, dt);
-    set("Fire1", false);
-    if (std::abs(pitchOf(cam->forward()) - kThrowDown) < 2.0f) {
-      throwing_ = true;
-      grenadesBefore_ = grenades;
-      lastThrow_ = now;
-    }
-    walk(true);
-    return;
-  }
-  // The button is held until the gun lets the arm come up (not while it fires or reloads).
-  set("ThrowGrenade", throwing_);
-  if (throwing_) {
-    axis("LookX", 0.0f);
-    axis("LookY", 0.0f);
-    set("Fire1", false);
+  followGrenades();
+  if (rule->sideCounter == "KilledByGrenade" && throwGrenade(eye, dt)) {
     walk(true);
     return;
   }

@@ -18,7 +18,10 @@ class MetalBarrel;
 class MissionClock;
 class VerdelAIPlayerHealth;
 class World;
+class AmmoPickup;
 class genericShooter;
+class grenade;
+class throwgrenade;
 }  // namespace dm
 
 namespace dm::app {
@@ -53,6 +56,13 @@ class Pilot {
     bool valid = false;
     bool barrel = false;
   };
+  // Where a grenade should burst, and how many zombies it should find there.
+  struct Burst {
+    glm::vec3 point{0.0f};
+    int caught = 0;
+  };
+  // A throw from the first turn of the view to the grenade leaving the hand.
+  enum class Throw { None, Aiming, Pressed, Letting };
 
   bool sideOpen() const;
   const std::vector<MetalBarrel*>& drums() const;
@@ -60,11 +70,22 @@ class Pilot {
   bool crowdComing() const;
   bool jobDone() const;
   bool drumNearby() const;
+  bool passedBy(const MetalBarrel& b) const;
+  void watchTheDrums(double now);
   void watchTheClock();
   void noticeZombies(double now);
   Aim chooseTarget(double now, const glm::vec3& eye);
   Aim barrelShot(const glm::vec3& eye) const;
-  bool throwWanted() const;
+  glm::vec3 ahead(const Seen& s, float seconds) const;
+  Burst bestBurst(float seconds) const;
+  int grenadesToCome() const;
+  int headsWanted() const;
+  bool throwWanted(const Burst& b) const;
+  bool throwGrenade(const glm::vec3& eye, float dt);
+  float burstDistance(float pitch, float height) const;
+  float pitchFor(float distance, float height) const;
+  float throwReach() const;
+  void followGrenades();
   bool clearShot(const glm::vec3& eye, const glm::vec3& point, bool barrel) const;
   void turnToward(const glm::vec3& eye, const glm::vec3& point, float dt);
   void walk(bool threatened);
@@ -90,8 +111,28 @@ class Pilot {
   ObjectRef target_;
   double targetSince_ = 0.0;
   bool gaveUpSide_ = false;
-  bool throwing_ = false;
+  Throw throw_ = Throw::None;
+  Burst plan_;                // where the grenade under way is meant to burst
+  double throwSince_ = 0.0;   // when the current stage of the throw began
   int grenadesBefore_ = 0;
+  // What the arm does with a grenade, learnt from the grenades thrown: the speed it leaves the
+  // hand at, the share of its time after landing that it keeps rolling, and its fuse.
+  Ref<throwgrenade> thrower_;
+  float launchSpeed_ = 0.0f;
+  float rollShare_ = 0.0f;
+  float fuse_ = 2.0f;
+  std::vector<grenade*> live_;  // refilled while a throw is followed
+  struct InFlight {
+    Ref<grenade> g;
+    glm::vec3 from{0.0f}, last{0.0f};
+    float pitch = 0.0f;
+    bool measured = false;
+  };
+  std::vector<InFlight> flying_;
+  std::vector<Ref<AmmoPickup>> crates_;
+  std::vector<Ref<MetalBarrel>> passed_;  // drums waited by in vain
+  double drumWait_ = -1.0;
+  int blastsSeen_ = 0;
   double painKillerTried_ = -1.0;
   double lastThrow_ = -10.0;
   double lastCycle_ = -10.0;

@@ -1,6 +1,7 @@
 #include "content/gameplay/grenade_crates.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "content/gameplay/mission_table.h"
@@ -21,9 +22,10 @@ namespace {
 
 // --- Crates (metres, grenades) ------------------------------------------------------------------
 constexpr int kGrenadesPerCrate = 3;
-// Heads a fair throw catches: two of a crowd, not the whole of it. The crates make up what the
-// start's grenades fall short of at that rate, and one crate more to spare a throw gone wide.
-constexpr int kHeadsPerThrow = 2;
+// Heads a fair throw catches: the zombies come down the street in ones and twos, so one and a
+// half a throw, not a crowd's worth. The crates make up what the start's grenades fall short of
+// at that rate, and one crate more to spare a throw gone wide.
+constexpr float kHeadsPerThrow = 1.5f;
 constexpr int kSpareCrates = 1;
 constexpr float kFirstAtLeast = 20.0f;   // never nearer the start than this
 constexpr float kLastShare = 0.8f;       // the last crate this far along the metres needed
@@ -35,7 +37,7 @@ std::vector<float> grenadeCrateLayout(int m, const MissionRow& row) {
   std::vector<float> at;
   const mission::Objective* rule = mission::objectiveFor(m);
   if (!rule || rule->sideCounter != keys::kKilledByGrenade || !rule->hasDistance()) return at;
-  const int throws = (rule->sideThreshold + kHeadsPerThrow - 1) / kHeadsPerThrow;
+  const int throws = static_cast<int>(std::ceil(static_cast<float>(rule->sideThreshold) / kHeadsPerThrow));
   const int missing = std::max(0, throws - weaponselector::kGrenadesAtStart);
   const int crates = (missing + kGrenadesPerCrate - 1) / kGrenadesPerCrate + kSpareCrates;
   // From the first spawn point, where the crowds begin, to short of the route's end.
