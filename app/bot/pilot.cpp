@@ -59,7 +59,8 @@ constexpr float kSafeFromBlast = 2.5f;    // not so near a drum that it blocks t
 constexpr float kBarrelCatch = 8.5f;      // a zombie this near a drum when it bursts is caught
 constexpr float kDrumNearby = 9.0f;       // a drum this near is where to wait for the zombies
 constexpr float kHoldFireBeyond = 7.0f;   // with blasts to make, only zombies this close get bullets
-constexpr float kDrumPatience = 25.0f;    // seconds by the same drums with no blast kill
+constexpr float kDrumPatience = 25.0f;    // seconds by the same drums with no blast kill ...
+constexpr float kDrumClockShare = 0.35f;  // ... once this share of the mission's clock is spent
 constexpr int kBarrelGroup = 2;           // zombies a drum waits for
 constexpr int kBittenBelow = 95;          // health (percent) below which a biting zombie is shot, crowd or not
 constexpr float kCrowdWithin = 25.0f;     // zombies on their way this near make a crowd
@@ -732,7 +733,11 @@ void Pilot::watchTheDrums(double now) {
     return;
   }
   if (drumWait_ < 0.0) drumWait_ = now;
-  if (now - drumWait_ < kDrumPatience) return;
+  // Early on there is time to wait; the patience runs only once a share of the clock is spent.
+  const MissionClock* clock = clock_.get();
+  const GamePlay* game = GamePlay::instance.get();
+  const bool early = clock && game && clock->timeLeft > game->totaltime * (1.0f - kDrumClockShare);
+  if (early || now - drumWait_ < kDrumPatience) return;
   const SceneObject* p = player_.get();
   for (MetalBarrel* b : drums())
     if (p && glm::distance(b->object().position(), p->position()) < kDrumNearby && !passedBy(*b)) passed_.emplace_back(b);
