@@ -32,6 +32,7 @@ namespace {
 // --- How the bot fights (metres, seconds, degrees) ---------------------------------------------
 constexpr float kEngageRange = 45.0f;     // zombies farther than this are left to come closer
 constexpr float kStandAndFight = 22.0f;   // a zombie this close stops the walk
+constexpr float kInTheWay = 8.0f;         // a zombie this near stops the run for the route's end
 constexpr float kAimFrom = 2.5f;          // closer than this the gun is fired from the hip
 // The crosshair must sit this near the middle of the chest: a shot that fells a zombie through
 // an arm or a leg books no kill.
@@ -48,7 +49,8 @@ constexpr float kWalkingSpeed = 3.5f;     // metres a second the walk makes, on 
 constexpr float kClockSpare = 90.0f;      // seconds kept in hand for the fights on the way to the end
 constexpr int kSideGunMargin = 4;         // kills to spare when the side mission's gun comes out
 constexpr float kSwapClear = 10.0f;       // guns are changed only with no zombie nearer than this
-constexpr int kGiveUpBelow = 65;          // health (percent) at which the side mission is let go
+constexpr int kGiveUpBelow = 65;          // health (percent) at which the side mission is let go ...
+constexpr int kLastStand = 45;            // ... or this, with grenades still in hand
 constexpr int kCarefulBelow = 60;         // health (percent) below which no zombie is let near for a blast
 constexpr int kPainKillerBelow = 45;      // health (percent) that calls for the painkiller
 constexpr float kReloadBelow = 0.35f;     // a magazine this empty is topped up in a lull
@@ -352,7 +354,10 @@ int Pilot::headsWanted() const {
   const mission::Objective* rule = mission::objectiveFor(mission_);
   const int need = rule->sideThreshold - w_.store().getInt(rule->sideCounter);
   const int left = std::max(1, grenadesToCome());
-  int wanted = std::max(kCrowd, (need + left - 1) / left);
+  // With the kills made, the zombies still to come are the side mission's alone: any will do.
+  const int kills = w_.store().getInt("TotalKilledZombies") + w_.store().getInt("KilledByBarrel") +
+                    w_.store().getInt("KilledByGrenade");
+  int wanted = std::max(kills >= rule->kills ? 1 : kCrowd, (need + left - 1) / left);
   if (const Spawner* spawner = Spawner::instance.get()) wanted = std::min(wanted, std::max(1, spawner->maxActiveNpcs / 2));
   return wanted;
 }
@@ -765,7 +770,10 @@ void Pilot::watchTheClock() {
   const VerdelAIPlayerHealth* health = health_.get();
   const int kills = w_.store().getInt("TotalKilledZombies") + w_.store().getInt("KilledByBarrel") +
                     w_.store().getInt("KilledByGrenade");
-  const bool spent = health && health->CurrentHealth < kGiveUpBelow && kills >= rule->kills;
+  // Grenades in hand (or in a crate ahead) are thrown from where the player stands: only a
+  // player near the end of his health lets them go.
+  const bool armed = rule->sideCounter == "KilledByGrenade" && grenadesToCome() > 0;
+  const bool spent = health && health->CurrentHealth < (armed ? kLastStand : kGiveUpBelow) && kills >= rule->kills;
   if (waveSpent || late || spent) gaveUpSide_ = true;
 }
 
@@ -783,8 +791,12 @@ void Pilot::act() {
   // Grenades: a group far enough off, with the side mission still to do.
   const mission::Objective* rule = mission::objectiveFor(mission_);
   watchTheClock();
-  // The job done on a route: run for its end, down the middle of the road, past what comes.
-  if (rule->hasDistance() && jobDone()) {
+  // The job done on a route: run for its end, down the middle of the road, past what comes,
+  // stopping only for a zombie in the way.
+  float nearest = 1e9f;
+  for (const Seen& s : seen_)
+    if (liveAgent(s.zombie)) nearest = std::min(nearest, glm::distance(s.zombie->position(), p->position()));
+  if (rule->hasDistance() && jobDone() && nearest > kInTheWay) {
     turnToward(eye, eye + routeForward_ * 10.0f, dt);
     set("Fire1", false);
     set("Aim", false);
@@ -799,9 +811,7 @@ void Pilot::act() {
   }
 
   const Aim aim = chooseTarget(now, eye);
-  float distance = 1e9f;
-  for (const Seen& s : seen_)
-    if (liveAgent(s.zombie)) distance = std::min(distance, glm::distance(s.zombie->position(), p->position()));
+  const float distance = nearest;
   bool engaged = false;
   if (aim.valid) {
     turnToward(eye, aim.point, dt);

@@ -26,9 +26,10 @@ constexpr float kOffRoadCentre = 2.0f;     // the chain runs across the road fro
 // first so the chain turns back along the road.
 constexpr int kChainMin = 3;
 constexpr int kChainSpread = 3;
-// A barrel mission past the fifteen groups gets stacks by its spawn points, where the zombies
-// come out and bunch on their way in: a quarter more barrels than the blast kills asked, five
-// to a stack. (Stacks on the grouped missions kept the player waiting by them past the clock.)
+// A barrel-kill mission gets stacks by its spawn points, where the zombies come out and bunch on
+// their way in: a quarter more barrels than the blast kills asked, five to a stack. A group on
+// its own is one chain of bursts where the wave comes at the player in ones and twos, short of
+// the dozen blast kills the later barrel missions ask.
 constexpr float kBarrelsPerKill = 1.25f;
 constexpr int kStack = 5;
 constexpr float kStackShort = 5.0f;     // this far short of its spawn point, toward the start
@@ -60,7 +61,7 @@ std::vector<glm::vec3> barrelGroupLayout(int m, const MissionRow& row) {
 
 std::vector<glm::vec3> barrelStackLayout(int m, const MissionRow& row) {
   std::vector<glm::vec3> at;
-  if (m < kBarrelGroups || !barrelMission(m)) return at;  // the set-piece groups carry theirs
+  if (!barrelMission(m)) return at;
   const mission::Objective& rule = *mission::objectiveFor(m);
   const int wanted = static_cast<int>(std::ceil(kBarrelsPerKill * static_cast<float>(rule.sideThreshold)));
   const float reach = rule.hasDistance() ? static_cast<float>(rule.distance) : row.route;

@@ -21,10 +21,10 @@ struct MissionRow;
 std::vector<glm::vec3> barrelGroupLayout(int m, const MissionRow& row);
 
 // The stacks by the spawn points on a barrel-kill mission (empty for others), also in the
-// mission's axes; only missions past the fifteen groups have them.
+// mission's axes; a barrel-kill mission with a group has its stacks as well.
 std::vector<glm::vec3> barrelStackLayout(int m, const MissionRow& row);
 
-// A barrel-kill mission past the fifteen groups finds its stacks standing with its street.
+// A barrel-kill mission finds its stacks standing with its street.
 void placeLateBarrelStacks(World& world, int m, const MissionRow& row);
 
 // The "ShowBarrels" object and every mission's group under it.

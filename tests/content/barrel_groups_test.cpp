@@ -3,13 +3,17 @@
 // from one lit barrel.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "content/content.h"
 #include "content/gameplay/barrel_groups.h"
 #include "content/gameplay/mission_table.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "engine/math/math.h"
+#include "mission/objectives.h"
 #include "mission/show_barrels.h"
 #include "progress/keys.h"
 #include "zombies/metal_barrel.h"
@@ -78,22 +82,56 @@ TEST_F(BarrelGroups, EachGroupStandsOnItsRouteShortOfTheWave) {
   EXPECT_TRUE(barrelGroupLayout(15, table.missions[15]).empty());
 }
 
-TEST_F(BarrelGroups, TheBarrelMissionPastTheGroupsStandsStacksEnoughForItsKillsOnTheRoad) {
+TEST_F(BarrelGroups, EveryBarrelMissionStandsStacksEnoughForItsKillsOnTheRoad) {
   const MissionTable table = builtinMissionTable();
-  const MissionRow& row = table.missions[15];
-  const std::vector<glm::vec3> stacks = barrelStackLayout(15, row);
-  EXPECT_GE(stacks.size(), 25u) << "a quarter more than the twenty blast kills asked";
-  for (const glm::vec3& at : stacks) {
-    EXPECT_LT(std::abs(at.x), row.width * 0.5f) << "on the road";
-    EXPECT_LT(-at.z, 370.0f) << "short of the route's end";
+  int barrelMissions = 0;
+  for (int m = 0; m < static_cast<int>(table.missions.size()); ++m) {
+    SCOPED_TRACE("mission " + std::to_string(m + 1));
+    const MissionRow& row = table.missions[static_cast<std::size_t>(m)];
+    const mission::Objective& rule = *mission::objectiveFor(m);
+    const std::vector<glm::vec3> stacks = barrelStackLayout(m, row);
+    if (rule.sideCounter != keys::kKilledByBarrel) {
+      EXPECT_TRUE(stacks.empty());
+      continue;
+    }
+    ++barrelMissions;
+    EXPECT_GE(stacks.size() * 4, static_cast<std::size_t>(rule.sideThreshold) * 5)
+        << "a quarter more barrels than the blast kills asked";
+    for (const glm::vec3& at : stacks) {
+      EXPECT_LT(std::abs(at.x), row.width * 0.5f) << "on the road";
+      EXPECT_LT(-at.z, static_cast<float>(rule.distance)) << "short of the route's end";
+    }
   }
-  EXPECT_TRUE(barrelStackLayout(16, table.missions[16]).empty()) << "a grenade mission";
-  ShowBarrels& show = load(15);
-  int which = -1;
-  EXPECT_EQ(shownGroups(show, which), 0) << "the stacks are the street's, not a group";
-  int standing = 0;
-  for (int i = 1; SceneObject* b = w->findAny("Barrel" + std::to_string(i)); ++i) standing += b->activeInHierarchy();
-  EXPECT_GE(standing, static_cast<int>(stacks.size()));
+  EXPECT_EQ(barrelMissions, 4);
+}
+
+// The stacks stand with the street, beside the group on a mission that has one.
+TEST_F(BarrelGroups, TheStacksStandInThePlayedStreet) {
+  const MissionTable table = builtinMissionTable();
+  struct Case {
+    int mission;
+    int group;  // the group shown, -1 for none
+  };
+  for (const Case c : {Case{12, 12}, Case{15, -1}}) {
+    SCOPED_TRACE("mission " + std::to_string(c.mission + 1));
+    const MissionRow& row = table.missions[static_cast<std::size_t>(c.mission)];
+    ShowBarrels& show = load(c.mission);
+    int which = -1;
+    EXPECT_EQ(shownGroups(show, which), c.group < 0 ? 0 : 1) << "the stacks are the street's, not a group";
+    EXPECT_EQ(which, c.group);
+    std::vector<MetalBarrel*> barrels;
+    w->findComponents(barrels);
+    const glm::quat facing = math::fromEuler({0.0f, row.yaw, 0.0f});
+    for (const glm::vec3& local : barrelStackLayout(c.mission, row)) {
+      const glm::vec3 at = row.start + facing * local;
+      bool standing = false;
+      for (const MetalBarrel* b : barrels) {
+        const glm::vec3 d = b->object().position() - at;
+        standing = standing || glm::length(glm::vec2(d.x, d.z)) < 0.3f;
+      }
+      EXPECT_TRUE(standing) << "a stack's barrel at " << at.x << ", " << at.z;
+    }
+  }
 }
 
 TEST_F(BarrelGroups, OneLitBarrelSetsOffTheWholeGroup) {
