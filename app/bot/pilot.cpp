@@ -45,8 +45,12 @@ constexpr float kPaceLead = 40.0f;        // metres the walk may run ahead of th
 constexpr float kRouteMargin = 3.0f;      // stop this short of the route's end until the job is done
 constexpr float kPastTheEnd = 8.0f;       // then walk this far past the required distance
 constexpr float kKeepToMiddle = 0.35f;    // strafe per metre off the road's middle
+constexpr float kProgress = 0.5f;         // metres down the road that count as getting on ...
+constexpr float kStuckAfter = 2.0f;       // ... within this many seconds of walking
+constexpr float kSidestep = 1.5f;         // seconds of a step aside round what stops the walk
 constexpr float kWalkingSpeed = 3.5f;     // metres a second the walk makes, on average, between fights
 constexpr float kClockSpare = 90.0f;      // seconds kept in hand for the fights on the way to the end
+constexpr float kHurrySpare = 30.0f;      // with the walk left (twice over) and this, the bot walks while it fights
 constexpr int kSideGunMargin = 4;         // kills to spare when the side mission's gun comes out
 constexpr float kSwapClear = 10.0f;       // guns are changed only with no zombie nearer than this
 constexpr int kGiveUpBelow = 65;          // health (percent) at which the side mission is let go ...
@@ -141,7 +145,6 @@ Pilot::Pilot(World& world, Console& console, int mission, std::string sideGun)
     glm::vec3 f = p->forward();
     f.y = 0.0f;
     if (glm::length(f) > 1e-4f) routeForward_ = glm::normalize(f);
-    lastPosition_ = start_;
   }
   lastShotCount_ = 0;
   // What the pilot reads every frame, found once.
@@ -585,22 +588,22 @@ void Pilot::walk(bool threatened) {
   f.y = 0.0f;
   const float facing = glm::length(f) > 1e-4f ? glm::dot(glm::normalize(f), routeForward_) : 0.0f;
   const bool go = !threatened && along() < stopAt && facing > 0.7f;
+  // Stuck against something (a kerb, debris, the fallen): a jump, and a step to one side and
+  // then the other until the walk makes ground again.
+  const double now = w_.clock().sceneTime;
+  if (!go || along() > progressAlong_ + kProgress) {
+    progressAlong_ = along();
+    progressSince_ = now;
+  } else if (now - progressSince_ > kStuckAfter) {
+    w_.controls().press("Jump");
+    sidestep_ = sidestep_ > 0.0f ? -1.0f : 1.0f;
+    sidestepUntil_ = now + kSidestep;
+    progressSince_ = now;
+  }
   axis("Vertical", go ? 1.0f : 0.0f);
   // Keep to the middle of the road, away from the parked cars.
-  axis("Horizontal", go ? std::clamp(-lateral() * kKeepToMiddle * facing, -1.0f, 1.0f) : 0.0f);
-
-  // Stuck against something: a jump gets over kerbs and debris.
-  const double now = w_.clock().sceneTime;
-  if (go && glm::distance(p->position(), lastPosition_) < 0.01f) {
-    if (stuckSince_ < 0.0) stuckSince_ = now;
-    if (now - stuckSince_ > 1.0) {
-      w_.controls().press("Jump");
-      stuckSince_ = now;
-    }
-  } else {
-    stuckSince_ = -1.0;
-  }
-  lastPosition_ = p->position();
+  const float middle = std::clamp(-lateral() * kKeepToMiddle * facing, -1.0f, 1.0f);
+  axis("Horizontal", go ? (now < sidestepUntil_ ? sidestep_ : middle) : 0.0f);
 }
 
 void Pilot::countShots() {
@@ -796,7 +799,11 @@ void Pilot::act() {
   float nearest = 1e9f;
   for (const Seen& s : seen_)
     if (liveAgent(s.zombie)) nearest = std::min(nearest, glm::distance(s.zombie->position(), p->position()));
-  if (rule->hasDistance() && jobDone() && nearest > kInTheWay) {
+  // Short of time for the walk left, it walks on while it fights.
+  const MissionClock* clock = clock_.get();
+  const float walkLeft = std::max(0.0f, static_cast<float>(rule->distance) + kPastTheEnd - along()) / kWalkingSpeed;
+  const bool hurry = rule->hasDistance() && clock && clock->timeLeft > 0.0f && clock->timeLeft < walkLeft * 2.0f + kHurrySpare;
+  if (rule->hasDistance() && jobDone() && (hurry || nearest > kInTheWay)) {
     turnToward(eye, eye + routeForward_ * 10.0f, dt);
     set("Fire1", false);
     set("Aim", false);

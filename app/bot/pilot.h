@@ -136,8 +136,10 @@ class Pilot {
   double painKillerTried_ = -1.0;
   double lastThrow_ = -10.0;
   double lastCycle_ = -10.0;
-  double stuckSince_ = -1.0;
-  glm::vec3 lastPosition_{0.0f};
+  double progressSince_ = 0.0;  // when the walk last made ground
+  float progressAlong_ = 0.0f;
+  double sidestepUntil_ = -1.0;
+  float sidestep_ = -1.0f;
   int shots_ = 0, hits_ = 0;
   int lastShotCount_ = 0;
   long long lastHealthSum_ = 0;

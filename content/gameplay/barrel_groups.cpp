@@ -27,10 +27,11 @@ constexpr float kOffRoadCentre = 2.0f;     // the chain runs across the road fro
 constexpr int kChainMin = 3;
 constexpr int kChainSpread = 3;
 // A barrel-kill mission gets stacks by its spawn points, where the zombies come out and bunch on
-// their way in: a quarter more barrels than the blast kills asked, five to a stack. A group on
+// their way in: two barrels for each blast kill asked, five to a stack (a stack goes off
+// together, and the blast rarely finds more than two or three zombies at once). A group on
 // its own is one chain of bursts where the wave comes at the player in ones and twos, short of
 // the dozen blast kills the later barrel missions ask.
-constexpr float kBarrelsPerKill = 1.25f;
+constexpr float kBarrelsPerKill = 2.0f;
 constexpr int kStack = 5;
 constexpr float kStackShort = 5.0f;     // this far short of its spawn point, toward the start
 constexpr float kStackOffCentre = 1.5f; // on the spawn point's side of the road's middle

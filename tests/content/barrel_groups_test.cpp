@@ -95,8 +95,7 @@ TEST_F(BarrelGroups, EveryBarrelMissionStandsStacksEnoughForItsKillsOnTheRoad) {
       continue;
     }
     ++barrelMissions;
-    EXPECT_GE(stacks.size() * 4, static_cast<std::size_t>(rule.sideThreshold) * 5)
-        << "a quarter more barrels than the blast kills asked";
+    EXPECT_GE(stacks.size(), static_cast<std::size_t>(rule.sideThreshold) * 2) << "two barrels a blast kill";
     for (const glm::vec3& at : stacks) {
       EXPECT_LT(std::abs(at.x), row.width * 0.5f) << "on the road";
       EXPECT_LT(-at.z, static_cast<float>(rule.distance)) << "short of the route's end";
