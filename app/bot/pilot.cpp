@@ -84,6 +84,7 @@ constexpr float kRollGuess = 0.65f;
 constexpr float kGrenadeWeight = 0.4f;   // kilograms, until a thrown one shows its speed        // of its time after landing, what a grenade rolls on
 constexpr float kLowestThrow = -66.0f;    // the view's pitch range a throw is solved over
 constexpr float kHighestThrow = 40.0f;
+constexpr int kCloseCrowd = 3;            // zombies about a hurt player that call for any grenade
 constexpr int kCrowd = 2;                 // zombies a throw waits for while more are coming
 constexpr float kHurtThrow = 70.0f;       // health (percent) below which a smaller crowd will do
 
@@ -365,13 +366,21 @@ int Pilot::headsWanted() const {
   return wanted;
 }
 
-// Worth a grenade: the heads wanted, or one fewer when hurt.
+// Worth a grenade: the heads wanted, or one fewer when hurt with grenades to spare.
 bool Pilot::throwWanted(const Burst& b) const {
   const weaponselector* s = weaponselector::instance.get();
   if (!s || s->grenade <= 0 || b.caught <= 0) return false;
+  const mission::Objective* rule = mission::objectiveFor(mission_);
+  // Grenades not wanted for the side mission are for a crowd closing in on a hurt player.
+  if (rule->sideCounter != "KilledByGrenade" || !sideOpen()) {
+    const VerdelAIPlayerHealth* h = health_.get();
+    return h && h->CurrentHealth < kCarefulBelow && b.caught >= kCloseCrowd;
+  }
   int wanted = headsWanted();
+  // Hurt, a lone zombie is worth a grenade too, while there are grenades to spare.
+  const bool spare = grenadesToCome() > rule->sideThreshold - w_.store().getInt(rule->sideCounter);
   const VerdelAIPlayerHealth* h = health_.get();
-  if (h && h->CurrentHealth < kHurtThrow) wanted -= 1;
+  if (spare && h && h->CurrentHealth < kHurtThrow) wanted -= 1;
   return b.caught >= std::max(1, wanted);
 }
 
@@ -469,7 +478,7 @@ bool Pilot::throwGrenade(const glm::vec3& eye, float dt) {
     const genericShooter* gun = gunInHand(w_);
     const bool ready = gun && gun->canfire && !gun->isreloading;
     // One grenade in the air at a time: the next is planned among what the last one leaves.
-    if (!ready || !flying_.empty() || !sideOpen() || now - lastThrow_ < kThrowGap || !throwWanted(burst)) {
+    if (!ready || !flying_.empty() || now - lastThrow_ < kThrowGap || !throwWanted(burst)) {
       set("ThrowGrenade", false);
       return false;
     }
@@ -812,7 +821,7 @@ void Pilot::act() {
     return;
   }
   followGrenades();
-  if (rule->sideCounter == "KilledByGrenade" && throwGrenade(eye, dt)) {
+  if (throwGrenade(eye, dt)) {
     walk(true);
     return;
   }

@@ -22,10 +22,10 @@ namespace {
 
 // --- Crates (metres, grenades) ------------------------------------------------------------------
 constexpr int kGrenadesPerCrate = 3;
-// Heads a fair throw catches: the zombies come down the street in ones and twos, so one and a
-// quarter a throw, not a crowd's worth. The crates make up what the start's grenades fall short of
+// Heads a fair throw catches: the zombies come down the street in ones and twos, so one a
+// throw, not a crowd's worth. The crates make up what the start's grenades fall short of
 // at that rate, and one crate more to spare a throw gone wide.
-constexpr float kHeadsPerThrow = 1.25f;
+constexpr float kHeadsPerThrow = 1.0f;
 constexpr int kSpareCrates = 1;
 constexpr float kFirstAtLeast = 20.0f;   // never nearer the start than this
 constexpr float kLastShare = 0.8f;       // the last crate this far along the metres needed

@@ -67,7 +67,7 @@ constexpr int kFirstLongWave = 10;
 constexpr int kLongWaveHealth[][2] = {{100, 130}, {50, 70}, {70, 95}, {70, 95},
                                       {50, 75},   {70, 95}, {65, 90}, {40, 60}};
 static_assert(kFirstLongWave + std::size(kLongWaveHealth) == keys::kMissionCount);
-constexpr int kFirstLongestWave = 15;
+constexpr int kFirstLongestWave = 14;
 
 // The shipped waves grow with the campaign: more zombies than the kills needed, more of them at
 // once and sooner after each other, tougher, runners from mission 3 and heavies from mission 7.
@@ -93,7 +93,7 @@ WaveRow builtinWave(int m) {
     w.spawnNearest = 30.0f;
   }
   w.maxHealth = w.minHealth + 30 + 2 * m;
-  // The last three streets lose a third of their zombies to the far end and to blows through the
+  // The last four streets lose a third of their zombies to the far end and to blows through the
   // arms: half again the kills needed keeps the judgement within reach.
   if (m >= kFirstLongestWave) w.totalSpawn = rule.kills + rule.kills / 2 + 2;
   if (m >= kFirstLongWave) {

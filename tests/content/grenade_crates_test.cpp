@@ -1,5 +1,5 @@
 // Grenade crates on the grenade missions' routes: enough grenades for the side mission at one
-// and a quarter heads a throw, all lying where the route runs, and none on the other missions.
+// head a throw, all lying where the route runs, and none on the other missions.
 #include <string>
 
 #include <gtest/gtest.h>
@@ -26,7 +26,7 @@ TEST(GrenadeCrates, TheGrenadeMissionsCarryEnoughOnTheirRoutesAndNoOtherDoes) {
     }
     ++grenadeMissions;
     const int grenades = weaponselector::kGrenadesAtStart + 3 * static_cast<int>(crates.size());
-    EXPECT_GE(grenades * 5, rule.sideThreshold * 4) << "one and a quarter heads a throw make the side mission";
+    EXPECT_GE(grenades, rule.sideThreshold) << "a head a throw makes the side mission";
     for (float at : crates) {
       EXPECT_GE(at, 20.0f) << "out of the start's way";
       EXPECT_LT(at, static_cast<float>(rule.distance)) << "short of the route's end";
