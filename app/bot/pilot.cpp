@@ -32,6 +32,7 @@ namespace {
 // --- How the bot fights (metres, seconds, degrees) ---------------------------------------------
 constexpr float kEngageRange = 45.0f;     // zombies farther than this are left to come closer
 constexpr float kStandAndFight = 22.0f;   // a zombie this close stops the walk
+constexpr float kLastStretch = 40.0f;     // metres short of the route's end from which nothing stops the run
 constexpr float kInTheWay = 8.0f;         // a zombie this near stops the run for the route's end
 constexpr float kAimFrom = 2.5f;          // closer than this the gun is fired from the hip
 // The crosshair must sit this near the middle of the chest: a shot that fells a zombie through
@@ -812,7 +813,10 @@ void Pilot::act() {
   const MissionClock* clock = clock_.get();
   const float walkLeft = std::max(0.0f, static_cast<float>(rule->distance) + kPastTheEnd - along()) / kWalkingSpeed;
   const bool hurry = rule->hasDistance() && clock && clock->timeLeft > 0.0f && clock->timeLeft < walkLeft * 2.0f + kHurrySpare;
-  if (rule->hasDistance() && jobDone() && (hurry || nearest > kInTheWay)) {
+  // The last of the route is run at full tilt: the zombies come out of the spawn points at the
+  // end, and the player outruns them.
+  const bool lastStretch = static_cast<float>(rule->distance) - along() < kLastStretch;
+  if (rule->hasDistance() && jobDone() && (hurry || lastStretch || nearest > kInTheWay)) {
     turnToward(eye, eye + routeForward_ * 10.0f, dt);
     set("Fire1", false);
     set("Aim", false);
