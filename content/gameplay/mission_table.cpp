@@ -95,7 +95,11 @@ WaveRow builtinWave(int m) {
   w.maxHealth = w.minHealth + 30 + 2 * m;
   // The last four streets lose a third of their zombies to the far end and to blows through the
   // arms: half again the kills needed keeps the judgement within reach.
-  if (m >= kFirstLongestWave) w.totalSpawn = rule.kills + rule.kills / 2 + 2;
+  // A barrel-kill street loses as many: its zombies are wanted where the barrels stand, and the
+  // guns take the ones that come another way.
+  if (m >= kFirstLongestWave || rule.sideCounter == keys::kKilledByBarrel) w.totalSpawn = rule.kills + rule.kills / 2 + 2;
+  // And never a shorter wave than the street before.
+  if (m > 0) w.totalSpawn = std::max(w.totalSpawn, builtinWave(m - 1).totalSpawn);
   if (m >= kFirstLongWave) {
     const auto& [least, most] = kLongWaveHealth[m - kFirstLongWave];
     w.minHealth = least;
