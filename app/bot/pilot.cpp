@@ -68,7 +68,7 @@ constexpr float kDrumNearby = 9.0f;       // a drum this near is where to wait f
 constexpr float kHoldFireBeyond = 7.0f;   // with blasts to make, only zombies this close get bullets
 constexpr float kDrumPatience = 25.0f;    // seconds by the same drums with no blast kill ...
 constexpr float kDrumClockShare = 0.35f;  // ... once this share of the mission's clock is spent
-constexpr int kBarrelGroup = 2;           // zombies a drum waits for
+constexpr int kBarrelGroup = 1;           // zombies a drum waits for: the streets lay two drums a blast kill
 constexpr int kBittenBelow = 95;          // health (percent) below which a biting zombie is shot, crowd or not
 constexpr float kCrowdWithin = 25.0f;     // zombies on their way this near make a crowd
 // A grenade is thrown ahead, to burst among the zombies where they will be by then: its blast
