@@ -57,7 +57,7 @@ constexpr float kSwapClear = 10.0f;       // guns are changed only with no zombi
 constexpr int kGiveUpBelow = 65;          // health (percent) at which the side mission is let go ...
 constexpr int kLastStand = 45;            // ... or this, with grenades still in hand
 constexpr int kCarefulBelow = 60;         // health (percent) below which no zombie is let near for a blast
-constexpr int kPainKillerBelow = 45;      // health (percent) that calls for the painkiller
+constexpr int kPainKillerBelow = 55;      // health (percent) that calls for the painkiller
 constexpr float kReloadBelow = 0.35f;     // a magazine this empty is topped up in a lull
 constexpr float kLull = 18.0f;            // ... when no zombie is closer than this
 // A blast takes every zombie's head within ten metres and spares the player, so the bot stands
