@@ -81,11 +81,11 @@ constexpr float kThrowHold = 2.0f;        // seconds the throw button is held at
 constexpr float kThrowLift = 0.25f;       // the arm throws along the view and a quarter of that up
 constexpr float kThrowOnTarget = 1.5f;    // degrees of view error a throw goes with
 constexpr float kStopShort = 1.5f;        // a zombie closing in stops this far from the player
-constexpr float kRollGuess = 0.65f;
-constexpr float kGrenadeWeight = 0.4f;   // kilograms, until a thrown one shows its speed        // of its time after landing, what a grenade rolls on
+constexpr float kRollGuess = 0.65f;       // of its time after landing, what a grenade rolls on ...
+constexpr float kGrenadeWeight = 0.4f;    // ... and its kilograms, until a thrown one shows them
 constexpr float kLowestThrow = -66.0f;    // the view's pitch range a throw is solved over
 constexpr float kHighestThrow = 40.0f;
-constexpr int kCloseCrowd = 3;            // zombies about a hurt player that call for any grenade
+constexpr int kCloseCrowd = 3;            // zombies closing in that call for a grenade in any mission
 constexpr int kCrowd = 2;                 // zombies a throw waits for while more are coming
 constexpr float kHurtThrow = 70.0f;       // health (percent) below which a smaller crowd will do
 
@@ -372,10 +372,11 @@ bool Pilot::throwWanted(const Burst& b) const {
   const weaponselector* s = weaponselector::instance.get();
   if (!s || s->grenade <= 0 || b.caught <= 0) return false;
   const mission::Objective* rule = mission::objectiveFor(mission_);
-  // Grenades not wanted for the side mission are for a crowd closing in on a hurt player.
+  // Grenades not wanted for the side mission are for a crowd closing in, and for a smaller one
+  // once the player is hurt.
   if (rule->sideCounter != "KilledByGrenade" || !sideOpen()) {
     const VerdelAIPlayerHealth* h = health_.get();
-    return h && h->CurrentHealth < kCarefulBelow && b.caught >= kCloseCrowd;
+    return b.caught >= kCloseCrowd || (h && h->CurrentHealth < kCarefulBelow && b.caught >= kCloseCrowd - 1);
   }
   int wanted = headsWanted();
   // Hurt, a lone zombie is worth a grenade too, while there are grenades to spare.
