@@ -310,11 +310,14 @@ SceneObject& buildZombie(World& w, const ZombieKindRow& row) {
     const glm::vec3 wrist = elbow - glm::vec3(0.0f, kLowerArm.size.y * h, 0.0f);
     const glm::vec3 hip{x * kHipSpread * b, kHipHeight * h, 0.0f};
     const glm::vec3 knee = hip - glm::vec3(0.0f, kUpperLeg.size.y * h, 0.0f);
-    part(w, row, left ? "UpperArmLeft" : "UpperArmRight", root, shoulder, kUpperArm);
+    // The limbs are body zones too: a zombie dropped by a shot to the leg is a kill like any
+    // other (counted, paid, and its body taken away), not a corpse left lying uncounted.
+    zone(part(w, row, left ? "UpperArmLeft" : "UpperArmRight", root, shoulder, kUpperArm), false);
     lowerArms[side] = &part(w, row, left ? "LowerArmLeft" : "LowerArmRight", root, elbow, kLowerArm);
     hands[side] = &part(w, row, left ? "HandLeft" : "HandRight", root, wrist, kHand);
     legs[side][0] = &part(w, row, left ? "UpperLegLeft" : "UpperLegRight", root, hip, kUpperLeg);
     legs[side][1] = &part(w, row, left ? "LowerLegLeft" : "LowerLegRight", root, knee, kLowerLeg);
+    for (SceneObject* limb : {lowerArms[side], hands[side], legs[side][0], legs[side][1]}) zone(*limb, false);
   }
   script.head = &head;
   // Alone: the head; then what hangs from what: each hand from its forearm, a shin from its thigh.

@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include <gtest/gtest.h>
+#include <glm/gtc/quaternion.hpp>
 
 #include "content/content.h"
 #include "content/gameplay/mission_table.h"
@@ -18,9 +19,11 @@
 #include "engine/media/renderer.h"
 #include "engine/media/ui.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "mission/objectives.h"
 #include "packages/zombieai/ai_agent.h"
+#include "player/raycast_fire.h"
 #include "player/effect_pool.h"
 #include "tests/support/scene_test.h"
 #include "zombies/head.h"
@@ -103,11 +106,9 @@ TEST(ZombieKinds, EachKindIsAnArticulatedFigureOfZonesAndLimbsOnOneSkin) {
       EXPECT_TRUE(carrier->isKinematic);
       const std::string part = name;
       const HitEffect* zone = p->get<HitEffect>();
-      EXPECT_EQ(zone != nullptr, part == "Head" || part == "Torso");
+      ASSERT_NE(zone, nullptr) << "every part is a hit zone";
       EXPECT_EQ(p->get<Head>() != nullptr, part == "Head");
-      if (zone) {
-        EXPECT_EQ(zone->head, part == "Head");
-      }
+      EXPECT_EQ(zone->head, part == "Head");
       const MeshRenderer* look = p->get<MeshRenderer>();
       ASSERT_NE(look, nullptr);
       ASSERT_EQ(look->shape, ShapeKind::Mesh);
@@ -213,6 +214,61 @@ TEST(HitPopups, PointsRiseWhereTheZoneWasStruckHideAndShowAgainAndTheHeadBurstFl
   EXPECT_TRUE(label->activeInHierarchy());
   EXPECT_LT(label->get<UiRect>()->offset.x, 640.0f) << "placed where it was struck this time";
   EXPECT_GT(label->get<Text>()->color.a, faded) << "its course starts over";
+}
+
+// A zombie dropped by a bullet in an arm or a leg is booked like one shot in the body: one kill,
+// its cash, and its body taken away.
+TEST(ZombieKinds, AKillingShotToALimbIsACountedKillAndTheBodyLeaves) {
+  for (const char* limb : {"LowerLegLeft", "HandRight", "UpperArmLeft", "Torso"}) {
+    SCOPED_TRACE(limb);
+    test::SceneTest t;
+    t.world().log().setEcho(false);
+    registerContent(t.world());
+    t.world().store().setInt("SelectedLevel", 0);
+    ASSERT_TRUE(t.world().loadSceneNow("GamePlay"));
+    t.frames(1);
+    raycastfire* gun = t.world().findComponent<raycastfire>();
+    ASSERT_NE(gun, nullptr);
+    const SceneObject& eye = *t.world().findAny("Camera");
+    glm::vec3 feet = eye.position() + eye.forward() * 4.0f;
+    feet.y = 0.0f;
+    SceneObject* z = t.world().spawn("Walker", feet, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    ASSERT_NE(z, nullptr);
+    t.frames(2);
+    SceneObject& part = *z->findDescendant(limb);
+    const BoxCollider& box = *part.get<BoxCollider>();
+    const glm::vec3 target = part.transformPoint(box.center);
+    const int killsBefore = t.world().store().getInt("TotalKilledZombies");
+    const int cashBefore = t.world().store().getInt("Cash");
+
+    // From whichever side the part is in the open: a hand hangs behind the forearm from ahead.
+    glm::vec3 from{0.0f};
+    bool open = false;
+    for (const glm::vec3 side : {-eye.forward(), eye.right(), -eye.right(), eye.forward()}) {
+      from = target + side * 3.0f;
+      RayHit hit;
+      if (t.world().subsystem<PhysicsWorld>().raycast(from, target - from, 10.0f, layerBit(part.layer()), hit) &&
+          hit.object == &part) {
+        open = true;
+        break;
+      }
+    }
+    ASSERT_TRUE(open) << "no side of the figure shows the part to a shot";
+    SceneObject& firer = gun->object();
+    firer.setPosition(from);
+    firer.setRotation(glm::quatLookAtRH(glm::normalize(target - from), glm::vec3(0.0f, 1.0f, 0.0f)));
+    gun->damage = 1000.0f;
+    gun->inaccuracy = 0.0f;
+    gun->projectilecount = 1;
+    gun->fire();
+
+    EXPECT_LE(z->get<AiAgent>()->health, 0);
+    EXPECT_EQ(t.world().store().getInt("TotalKilledZombies"), killsBefore + 1);
+    EXPECT_EQ(t.world().store().getInt("Cash"), cashBefore + 100);
+    const ObjectRef body(z);
+    t.seconds(2.0);
+    EXPECT_EQ(body.get(), nullptr) << "the body is taken away";
+  }
 }
 
 // Every mission's wave can meet its kill objective, the campaign gets harder, and on a route
