@@ -22,6 +22,7 @@ void HitEffect::onActivate() {
 }
 
 void HitEffect::onStart() {
+  if (!keepPopupReady) return;
   EffectPool::of(world()).keepReady(popupName(), 1);
   popupAsked_ = true;
 }
@@ -65,6 +66,7 @@ void HitEffect::GotHit() {
 void HitEffect::reflect(TypeBuilder<HitEffect>& t) {
   t.field("head", &HitEffect::head);
   t.field("Parent", &HitEffect::Parent);
+  t.field("keepPopupReady", &HitEffect::keepPopupReady);
   t.op("GotHit", &HitEffect::GotHit);
 }
 

@@ -24,6 +24,10 @@ class HitEffect : public Component {
   // The zombie's root. Bullets and blasts set it before they report; when it was never set
   // the zone finds the root from itself (its agent's object).
   ObjectRef Parent;
+  // Whether this zone has a popup made ahead of need while it is in play. A figure's head and
+  // torso do (blasts strike every head at once, most shots the body); its limbs' popups are
+  // made when first needed, so a crowd does not stock a dozen unused ones a zombie.
+  bool keepPopupReady = true;
 
   void onActivate() override;
   void onStart() override;

@@ -312,12 +312,13 @@ SceneObject& buildZombie(World& w, const ZombieKindRow& row) {
     const glm::vec3 knee = hip - glm::vec3(0.0f, kUpperLeg.size.y * h, 0.0f);
     // The limbs are body zones too: a zombie dropped by a shot to the leg is a kill like any
     // other (counted, paid, and its body taken away), not a corpse left lying uncounted.
-    zone(part(w, row, left ? "UpperArmLeft" : "UpperArmRight", root, shoulder, kUpperArm), false);
+    SceneObject& upperArm = part(w, row, left ? "UpperArmLeft" : "UpperArmRight", root, shoulder, kUpperArm);
     lowerArms[side] = &part(w, row, left ? "LowerArmLeft" : "LowerArmRight", root, elbow, kLowerArm);
     hands[side] = &part(w, row, left ? "HandLeft" : "HandRight", root, wrist, kHand);
     legs[side][0] = &part(w, row, left ? "UpperLegLeft" : "UpperLegRight", root, hip, kUpperLeg);
     legs[side][1] = &part(w, row, left ? "LowerLegLeft" : "LowerLegRight", root, knee, kLowerLeg);
-    for (SceneObject* limb : {lowerArms[side], hands[side], legs[side][0], legs[side][1]}) zone(*limb, false);
+    for (SceneObject* limb : {&upperArm, lowerArms[side], hands[side], legs[side][0], legs[side][1]})
+      zone(*limb, false).keepPopupReady = false;
   }
   script.head = &head;
   // Alone: the head; then what hangs from what: each hand from its forearm, a shin from its thigh.
