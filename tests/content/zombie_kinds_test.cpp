@@ -176,16 +176,22 @@ TEST(ZombieKinds, AFarFigureIsPosedLessOften) {
   }
 }
 
+// The game's content in `t`, the first mission loaded and one frame run.
+bool playFirstMission(test::SceneTest& t) {
+  t.world().log().setEcho(false);
+  registerContent(t.world());
+  t.world().store().setInt("SelectedLevel", 0);
+  if (!t.world().loadSceneNow("GamePlay")) return false;
+  t.frames(1);
+  return true;
+}
+
 // The hit popups: points rising on the HUD where the camera sees the struck zone, and the
 // headshot's flash over the screen. Points that have run their course hide with their text and
 // the next hit shows them again from the start; the flash goes.
 TEST(HitPopups, PointsRiseWhereTheZoneWasStruckHideAndShowAgainAndTheHeadBurstFlashesThenGoes) {
   test::SceneTest t;
-  t.world().log().setEcho(false);
-  registerContent(t.world());
-  t.world().store().setInt("SelectedLevel", 0);
-  ASSERT_TRUE(t.world().loadSceneNow("GamePlay"));
-  t.frames(1);
+  ASSERT_TRUE(playFirstMission(t));
   const SceneObject& eye = *t.world().findAny("Camera");
   const glm::vec3 ahead = eye.position() + eye.forward() * 6.0f;
   EffectPool& pool = EffectPool::of(t.world());
@@ -222,11 +228,7 @@ TEST(ZombieKinds, AKillingShotToALimbIsACountedKillAndTheBodyLeaves) {
   for (const char* limb : {"LowerLegLeft", "HandRight", "UpperArmLeft", "Torso"}) {
     SCOPED_TRACE(limb);
     test::SceneTest t;
-    t.world().log().setEcho(false);
-    registerContent(t.world());
-    t.world().store().setInt("SelectedLevel", 0);
-    ASSERT_TRUE(t.world().loadSceneNow("GamePlay"));
-    t.frames(1);
+    ASSERT_TRUE(playFirstMission(t));
     raycastfire* gun = t.world().findComponent<raycastfire>();
     ASSERT_NE(gun, nullptr);
     const SceneObject& eye = *t.world().findAny("Camera");
