@@ -289,8 +289,12 @@ TEST(MissionWaves, EveryWaveIsWinnableAndTheyGrowHarder) {
     // health the kills take stays within what an SC rifle's and a revolver's rounds deal
     // (13 500) at the share of them a steady hand lands on the chest.
     constexpr int kLoadoutReach = 8500;
-    if (m < 10) EXPECT_GE(row.wave.minHealth, lastHealth);
-    if (m >= 10) EXPECT_LE(rule.kills * (row.wave.minHealth + row.wave.maxHealth) / 2, kLoadoutReach);
+    if (m < 10) {
+      EXPECT_GE(row.wave.minHealth, lastHealth);
+    }
+    if (m >= 10) {
+      EXPECT_LE(rule.kills * (row.wave.minHealth + row.wave.maxHealth) / 2, kLoadoutReach);
+    }
     lastHealth = row.wave.minHealth;
     const std::vector<glm::vec3> points = spawnPoints(row);
     ASSERT_EQ(static_cast<int>(points.size()), row.wave.spawnPoints);

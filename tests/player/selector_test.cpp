@@ -164,7 +164,9 @@ TEST(WeaponSelector, OnALadderTheHandsStayEmptyAndAfterItTheWeaponSelectedIsTheO
       for (int i = 0; i < 3; ++i) shown += weapon(range, i).activeSelf() ? 1 : 0;
       EXPECT_LE(shown, 1) << "at " << now << " s";
       // Once the put-away has had its time, nothing is in hand until the climb ends.
-      if (climbing && now >= c.climb + weaponselector::kSwapDelay + frame) EXPECT_EQ(shown, 0) << "on the ladder at " << now << " s";
+      if (climbing && now >= c.climb + weaponselector::kSwapDelay + frame) {
+        EXPECT_EQ(shown, 0) << "on the ladder at " << now << " s";
+      }
     }
     EXPECT_EQ(range.selector->weaponIndex, c.inHand);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(weapon(range, i).activeSelf(), i == c.inHand) << "weapon " << i;
