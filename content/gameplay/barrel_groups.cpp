@@ -77,7 +77,7 @@ std::vector<glm::vec3> barrelStackLayout(int m, const MissionRow& row) {
   return at;
 }
 
-void placeLateBarrelStacks(World& w, int m, const MissionRow& row) {
+void placeBarrelStacks(World& w, int m, const MissionRow& row) {
   const glm::quat facing = math::fromEuler({0.0f, row.yaw, 0.0f});
   for (const glm::vec3& local : barrelStackLayout(m, row)) w.spawn(templates::kBarrel, row.start + facing * local, facing);
 }

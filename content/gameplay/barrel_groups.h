@@ -25,7 +25,7 @@ std::vector<glm::vec3> barrelGroupLayout(int m, const MissionRow& row);
 std::vector<glm::vec3> barrelStackLayout(int m, const MissionRow& row);
 
 // A barrel-kill mission finds its stacks standing with its street.
-void placeLateBarrelStacks(World& world, int m, const MissionRow& row);
+void placeBarrelStacks(World& world, int m, const MissionRow& row);
 
 // The "ShowBarrels" object and every mission's group under it.
 void buildBarrelGroups(World& world, const std::vector<MissionRow>& missions);

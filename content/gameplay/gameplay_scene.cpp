@@ -181,7 +181,7 @@ void buildGamePlayScene(World& w, const MissionTable& table, const WeaponCatalog
   const MissionRow& selectedRow = table.missions[static_cast<std::size_t>(selected)];
   buildStreet(w, selected, selectedRow);
   buildBarrelGroups(w, table.missions);
-  placeLateBarrelStacks(w, selected, selectedRow);
+  placeBarrelStacks(w, selected, selectedRow);
 
   // Per-mission lists: start points, content roots (where the spawner goes), time limits.
   for (int m = 0; m < missions; ++m) {
