@@ -92,7 +92,7 @@ void addEffects(dm::World& w) {
     p.color = {1.0f, 0.5f, 0.2f, 0.8f};
   }
   dm::SceneObject& canvas = *w.findAny("Canvas");
-  const char* labels[] = {"HEALTH 100 %", "AMMO 28 / 180", "GRENADES 3", "CASH 1200", "WAVE 1 / 3", "02 : 25", "+10", "ALL KILLS 4"};
+  const char* labels[] = {"HEALTH 100 %", "AMMO 28 / 180", "GRENADES 3", "CASH 1200", "WAVE 1 / 3", "02 : 25", "+10", "GUN KILLS 4"};
   for (int i = 0; i < 8; ++i) {
     dm::SceneObject& label = w.create("Label", &canvas);
     auto& rect = label.add<dm::UiRect>();

@@ -240,12 +240,14 @@ void buildGamePlayScene(World& w, const MissionTable& table, const WeaponCatalog
   SceneObject& hud = w.create("HUD", &canvas);
   stretch(hud);
   const glm::vec2 topLeft{0.0f, 0.0f}, topRight{1.0f, 0.0f}, top{0.5f, 0.0f};
+  // The kills the objective counts (every kind, blasts too) stand against the kills asked; the
+  // guns' own share sits under them.
   text(w, "KillsLabel", hud, "KILLS", topLeft, {80.0f, 30.0f}, {120.0f, 36.0f}, 24.0f, TextAlign::Left);
-  game.TotalKilledZombies = &text(w, "TotalKilledZombies", hud, "0", topLeft, {170.0f, 30.0f}, {60.0f, 36.0f});
+  game.ZombieCounter = &text(w, "ZombieCounter", hud, "0", topLeft, {170.0f, 30.0f}, {60.0f, 36.0f});
   text(w, "KillsOf", hud, "/", topLeft, {205.0f, 30.0f}, {20.0f, 36.0f});
   game.TotalZombiesTxt = &text(w, "TotalZombiesTxt", hud, "0", topLeft, {240.0f, 30.0f}, {60.0f, 36.0f});
-  text(w, "AllKillsLabel", hud, "ALL KILLS", topLeft, {80.0f, 66.0f}, {120.0f, 30.0f}, 20.0f, TextAlign::Left);
-  game.ZombieCounter = &text(w, "ZombieCounter", hud, "0", topLeft, {170.0f, 66.0f}, {60.0f, 30.0f}, 20.0f);
+  text(w, "GunKillsLabel", hud, "GUN KILLS", topLeft, {80.0f, 66.0f}, {120.0f, 30.0f}, 20.0f, TextAlign::Left);
+  game.TotalKilledZombies = &text(w, "TotalKilledZombies", hud, "0", topLeft, {170.0f, 66.0f}, {60.0f, 30.0f}, 20.0f);
   text(w, "DistanceLabel", hud, "DISTANCE", topLeft, {80.0f, 102.0f}, {120.0f, 36.0f}, 24.0f, TextAlign::Left);
   game.DistanceCoveredTxt = &text(w, "DistanceCoveredTxt", hud, "0", topLeft, {170.0f, 102.0f}, {60.0f, 36.0f});
   text(w, "DistanceOf", hud, "/", topLeft, {205.0f, 102.0f}, {20.0f, 36.0f});
