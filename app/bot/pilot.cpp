@@ -54,6 +54,7 @@ constexpr float kClockSpare = 90.0f;      // seconds kept in hand for the fights
 constexpr float kHurrySpare = 30.0f;      // with the walk left (twice over) and this, the bot walks while it fights
 constexpr int kSideGunMargin = 4;         // kills to spare when the side mission's gun comes out
 constexpr float kSwapClear = 10.0f;       // guns are changed only with no zombie nearer than this
+constexpr float kKeepInHand = 1.5f;       // ... and for one with this many times the killing left in it
 constexpr int kGiveUpBelow = 65;          // health (percent) at which the side mission is let go ...
 constexpr int kLastStand = 45;            // ... or this, with grenades still in hand
 constexpr int kCarefulBelow = 60;         // health (percent) below which no zombie is let near for a blast
@@ -88,6 +89,14 @@ constexpr float kHighestThrow = 40.0f;
 constexpr int kCloseCrowd = 3;            // zombies closing in that call for a grenade in any mission
 constexpr int kCrowd = 2;                 // zombies a throw waits for while more are coming
 constexpr float kHurtThrow = 70.0f;       // health (percent) below which a smaller crowd will do
+// A zombie this far outside its reach is at hand: it gets bullets before anything else (the
+// one with the hardest blows first), and no grenade is thrown past it.
+constexpr float kAtHand = 1.5f;
+
+// How hard a zombie hits: its blow's damage over the time from one blow to the next.
+float blowsHurt(const AiAgent& a) {
+  return static_cast<float>(a.kind.damage) / std::max(0.1f, a.kind.windUp + a.kind.cooldown);
+}
 
 float headingOf(const glm::vec3& forward) { return yawToward(forward, 0.0f); }
 
@@ -480,7 +489,7 @@ bool Pilot::throwGrenade(const glm::vec3& eye, float dt) {
     const genericShooter* gun = gunInHand(w_);
     const bool ready = gun && gun->canfire && !gun->isreloading;
     // One grenade in the air at a time: the next is planned among what the last one leaves.
-    if (!ready || !flying_.empty() || now - lastThrow_ < kThrowGap || !throwWanted(burst)) {
+    if (!ready || !flying_.empty() || now - lastThrow_ < kThrowGap || zombieAtHand() || !throwWanted(burst)) {
       set("ThrowGrenade", false);
       return false;
     }
@@ -539,9 +548,20 @@ Pilot::Aim Pilot::chooseTarget(double now, const glm::vec3& eye) {
   const bool byDrum = waiting && !grenades && drumNearby();
   SceneObject* best = nullptr;
   float bestDistance = kEngageRange;
+  float hardest = 0.0f;  // of the zombies at hand, the hardest blows
   for (const Seen& s : seen_) {
-    if (now - s.since < kReactionSeconds || !liveAgent(s.zombie)) continue;
+    const AiAgent* a = now - s.since < kReactionSeconds ? nullptr : liveAgent(s.zombie);
+    if (!a) continue;
     const float d = glm::distance(s.zombie->position(), eye);
+    if (atHand(s, *a)) {
+      if (blowsHurt(*a) > hardest || (blowsHurt(*a) == hardest && d < bestDistance)) {
+        hardest = blowsHurt(*a);
+        bestDistance = d;
+        best = s.zombie.get();
+      }
+      continue;
+    }
+    if (hardest > 0.0f) continue;
     // Let it walk into the blast: they are left to gather for a grenade. By a drum, only the
     // nearest get bullets.
     if (grenades ? !(bitten && d < kMeleeReach) : byDrum && d > kHoldFireBeyond) continue;
@@ -662,16 +682,19 @@ void Pilot::weapons(bool engaged, float targetDistance) {
     }
     std::string wanted;
     float most = 0.0f;
-    auto consider = [&](int i) {
+    auto consider = [&](int i, float keep) {
       const SceneObject* o = s->Weapons[static_cast<std::size_t>(i)].get();
       const genericShooter* g = o ? o->getInChildren<genericShooter>(true) : nullptr;
       if (!g || g->currentammo + g->ammo <= 0) return;
-      const float worth = static_cast<float>(g->currentammo + g->ammo) * g->damage * static_cast<float>(g->projectilecount);
+      const float worth =
+          keep * static_cast<float>(g->currentammo + g->ammo) * g->damage * static_cast<float>(g->projectilecount);
       if (sideTime && o->name() == sideGun_) most = 1e30f, wanted = o->name();
       if (worth > most) most = worth, wanted = o->name();
     };
-    if (s->weaponIndex >= 0 && s->weaponIndex < static_cast<int>(s->Weapons.size())) consider(s->weaponIndex);
-    for (int i : reachable) consider(i);
+    // The gun in hand is kept against one nearly as good: a change costs the hands for as long
+    // as the cycle takes to come round to the other.
+    if (s->weaponIndex >= 0 && s->weaponIndex < static_cast<int>(s->Weapons.size())) consider(s->weaponIndex, kKeepInHand);
+    for (int i : reachable) consider(i, 1.0f);
     if (!wanted.empty() && nameInHand() != wanted) {
       w_.controls().press("N");
       lastCycle_ = now;
@@ -716,6 +739,20 @@ bool Pilot::crowdComing() const {
     if (const AiAgent* a = liveAgent(z.zombie); a && a->alerted() && glm::distance(z.last, p->position()) < kCrowdWithin)
       ++coming;
   return coming >= headsWanted();
+}
+
+bool Pilot::atHand(const Seen& s, const AiAgent& a) const {
+  const SceneObject* p = player_.get();
+  if (!p) return false;
+  glm::vec3 flat = s.last - p->position();
+  flat.y = 0.0f;
+  return glm::length(flat) < a.kind.reach + kAtHand;
+}
+
+bool Pilot::zombieAtHand() const {
+  for (const Seen& s : seen_)
+    if (const AiAgent* a = liveAgent(s.zombie); a && atHand(s, *a)) return true;
+  return false;
 }
 
 bool Pilot::anyAlive() const {

@@ -18,6 +18,7 @@ class MetalBarrel;
 class MissionClock;
 class VerdelAIPlayerHealth;
 class World;
+class AiAgent;
 class AmmoPickup;
 class genericShooter;
 class grenade;
@@ -67,6 +68,8 @@ class Pilot {
   bool sideOpen() const;
   const std::vector<MetalBarrel*>& drums() const;
   bool anyAlive() const;
+  bool atHand(const Seen& s, const AiAgent& a) const;
+  bool zombieAtHand() const;
   bool crowdComing() const;
   bool jobDone() const;
   bool drumNearby() const;
