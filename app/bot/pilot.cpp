@@ -34,6 +34,8 @@ constexpr float kEngageRange = 45.0f;     // zombies farther than this are left 
 constexpr float kStandAndFight = 22.0f;   // a zombie this close stops the walk
 constexpr float kLastStretch = 40.0f;     // metres short of the route's end from which nothing stops the run
 constexpr float kInTheWay = 8.0f;         // a zombie this near stops the run for the route's end
+constexpr float kBlocked = 1.0f;          // seconds with no ground made that leave the run blocked ...
+constexpr float kFightClear = 3.0f;       // ... and fought from for this long
 constexpr float kAimFrom = 2.5f;          // closer than this the gun is fired from the hip
 // The crosshair must sit this near the middle of the chest: a shot that fells a zombie through
 // an arm or a leg books no kill.
@@ -854,7 +856,11 @@ void Pilot::act() {
   // The last of the route is run at full tilt: the zombies come out of the spawn points at the
   // end, and the player outruns them.
   const bool lastStretch = static_cast<float>(rule->distance) - along() < kLastStretch;
-  if (rule->hasDistance() && jobDone() && (hurry || lastStretch || nearest > kInTheWay)) {
+  // A crowd that has brought the run to a stop is fought off for a while: pressing on into it
+  // goes nowhere.
+  if (jobDone() && zombieAtHand() && now - progressSince_ > kBlocked) blockedUntil_ = now + kFightClear;
+  const bool blocked = now < blockedUntil_ && zombieAtHand();
+  if (rule->hasDistance() && jobDone() && !blocked && (hurry || lastStretch || nearest > kInTheWay)) {
     turnToward(eye, eye + routeForward_ * 10.0f, dt);
     set("Fire1", false);
     set("Aim", false);

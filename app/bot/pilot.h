@@ -142,6 +142,7 @@ class Pilot {
   double progressSince_ = 0.0;  // when the walk last made ground
   float progressAlong_ = 0.0f;
   double sidestepUntil_ = -1.0;
+  double blockedUntil_ = -1.0;  // a crowd in the way of the run is fought until then
   float sidestep_ = -1.0f;
   int shots_ = 0, hits_ = 0;
   int lastShotCount_ = 0;
