@@ -53,12 +53,11 @@ int blastHeads(World& world, const glm::vec3& centre, float radius, int damage, 
   std::vector<Collider*>& found = scratch();
   const std::vector<Collider*>& heads = headColliders(world);
   // Every collider in reach on every layer, of which only the head zones count: the query
-  // measures those alone.
+  // measures and reports those alone.
   world.subsystem<PhysicsWorld>().overlapSphere(centre, radius, kAllLayers, found, TriggerQuery::Ignore, &heads);
   const KillBook::HudBatch batch(world.subsystem<KillBook>());
   int reached = 0;
   for (Collider* collider : found) {
-    if (!std::binary_search(heads.begin(), heads.end(), collider)) continue;
     SceneObject& part = collider->object();
     HitEffect* zone = part.get<HitEffect>();
     if (!zone) continue;

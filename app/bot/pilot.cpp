@@ -371,8 +371,7 @@ int Pilot::headsWanted() const {
   const int need = rule->sideThreshold - w_.store().getInt(rule->sideCounter);
   const int left = std::max(1, grenadesToCome());
   // With the kills made, the zombies still to come are the side mission's alone: any will do.
-  const int kills = w_.store().getInt("TotalKilledZombies") + w_.store().getInt("KilledByBarrel") +
-                    w_.store().getInt("KilledByGrenade");
+  const int kills = killsMade();
   int wanted = std::max(kills >= rule->kills ? 1 : kCrowd, (need + left - 1) / left);
   if (const Spawner* spawner = Spawner::instance.get()) wanted = std::min(wanted, std::max(1, spawner->maxActiveNpcs / 2));
   return wanted;
@@ -397,15 +396,20 @@ bool Pilot::throwWanted(const Burst& b) const {
   return b.caught >= std::max(1, wanted);
 }
 
+// A grenade's flight from the hand at view pitch `pitch` (degrees) to the ground `height`
+// metres below the hand: its speed along the ground and the seconds until it lands.
+Pilot::Flight Pilot::flight(float pitch, float height) const {
+  constexpr float g = 9.81f;
+  const float a = glm::radians(pitch);
+  const float vx = launchSpeed_ * (std::cos(a) - kThrowLift * std::sin(a));
+  const float vy = launchSpeed_ * (std::sin(a) + kThrowLift * std::cos(a));
+  return {vx, (vy + std::sqrt(std::max(0.0f, vy * vy + 2.0f * g * std::max(0.0f, height)))) / g};
+}
+
 // How far from the hand a grenade thrown at view pitch `pitch` (degrees) bursts, landing
 // `height` metres below the hand.
 float Pilot::burstDistance(float pitch, float height) const {
-  const float a = glm::radians(pitch);
-  const float k = launchSpeed_;
-  const float vx = k * (std::cos(a) - kThrowLift * std::sin(a));
-  const float vy = k * (std::sin(a) + kThrowLift * std::cos(a));
-  const float g = 9.81f;
-  const float land = (vy + std::sqrt(std::max(0.0f, vy * vy + 2.0f * g * std::max(0.0f, height)))) / g;
+  const auto [vx, land] = flight(pitch, height);
   if (land >= fuse_) return vx * fuse_;
   return vx * (land + rollShare_ * (fuse_ - land));
 }
@@ -442,11 +446,7 @@ void Pilot::followGrenades() {
       // Burst where it was last seen.
       glm::vec3 run = f.last - f.from;
       run.y = 0.0f;
-      const float height = f.from.y - f.last.y;
-      const float a = glm::radians(f.pitch);
-      const float vx = launchSpeed_ * (std::cos(a) - kThrowLift * std::sin(a));
-      const float vy = launchSpeed_ * (std::sin(a) + kThrowLift * std::cos(a));
-      const float land = (vy + std::sqrt(std::max(0.0f, vy * vy + 2.0f * 9.81f * std::max(0.0f, height)))) / 9.81f;
+      const auto [vx, land] = flight(f.pitch, f.from.y - f.last.y);
       if (f.measured && vx > 0.5f && land < fuse_ - 0.1f) {
         const float share = (glm::length(run) / vx - land) / (fuse_ - land);
         rollShare_ = glm::mix(rollShare_, std::clamp(share, 0.0f, 1.0f), 0.5f);
@@ -609,8 +609,7 @@ void Pilot::walk(bool threatened) {
   float stopAt = done ? static_cast<float>(rule->distance) + kPastTheEnd : static_cast<float>(rule->distance) - kRouteMargin;
   // No further down the road than the kills so far warrant: the zombies come from ahead, and
   // past the last spawn points none would come at all.
-  const int kills = w_.store().getInt("TotalKilledZombies") + w_.store().getInt("KilledByBarrel") +
-                    w_.store().getInt("KilledByGrenade");
+  const int kills = killsMade();
   if (!done)
     stopAt = std::min(stopAt, static_cast<float>(rule->distance) * static_cast<float>(kills) /
                                       static_cast<float>(std::max(1, rule->kills)) + kPaceLead);
@@ -727,8 +726,7 @@ void Pilot::weapons(bool engaged, float targetDistance) {
 
 bool Pilot::jobDone() const {
   const mission::Objective* rule = mission::objectiveFor(mission_);
-  const int kills = w_.store().getInt("TotalKilledZombies") + w_.store().getInt("KilledByBarrel") +
-                    w_.store().getInt("KilledByGrenade");
+  const int kills = killsMade();
   return kills >= rule->kills && !sideOpen();
 }
 
@@ -755,6 +753,12 @@ bool Pilot::zombieAtHand() const {
   for (const Seen& s : seen_)
     if (const AiAgent* a = liveAgent(s.zombie); a && atHand(s, *a)) return true;
   return false;
+}
+
+// The mission's kill sum: the guns' kills and the blasts'.
+int Pilot::killsMade() const {
+  return w_.store().getInt("TotalKilledZombies") + w_.store().getInt("KilledByBarrel") +
+         w_.store().getInt("KilledByGrenade");
 }
 
 bool Pilot::anyAlive() const {
@@ -821,8 +825,7 @@ void Pilot::watchTheClock() {
   const bool late = clock && clock->timeLeft > 0.0f && clock->timeLeft < walkLeft + kClockSpare;
   // Hurt, with the kills made: the mission is worth more than the star.
   const VerdelAIPlayerHealth* health = health_.get();
-  const int kills = w_.store().getInt("TotalKilledZombies") + w_.store().getInt("KilledByBarrel") +
-                    w_.store().getInt("KilledByGrenade");
+  const int kills = killsMade();
   // Grenades in hand (or in a crate ahead) are thrown from where the player stands: only a
   // player near the end of his health lets them go.
   const bool armed = rule->sideCounter == "KilledByGrenade" && grenadesToCome() > 0;

@@ -68,6 +68,7 @@ class Pilot {
   bool sideOpen() const;
   const std::vector<MetalBarrel*>& drums() const;
   bool anyAlive() const;
+  int killsMade() const;
   bool atHand(const Seen& s, const AiAgent& a) const;
   bool zombieAtHand() const;
   bool crowdComing() const;
@@ -85,6 +86,11 @@ class Pilot {
   int headsWanted() const;
   bool throwWanted(const Burst& b) const;
   bool throwGrenade(const glm::vec3& eye, float dt);
+  struct Flight {
+    float along = 0.0f;  // metres a second over the ground
+    float land = 0.0f;   // seconds until it lands
+  };
+  Flight flight(float pitch, float height) const;
   float burstDistance(float pitch, float height) const;
   float pitchFor(float distance, float height) const;
   float throwReach() const;

@@ -1,12 +1,12 @@
 #include "content/gameplay/player_commands.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "engine/console/console.h"
+#include "engine/console/words.h"
 #include "engine/core/world.h"
 #include "engine/media/camera.h"
 #include "engine/physics/collider.h"
@@ -44,8 +44,7 @@ void registerPlayerCommands(Console& console) {
   World& w = console.world();
   console.addCommand("lookat", "lookat OBJECT", [&w](const std::vector<std::string>& a, std::ostream& out) {
     if (a.size() != 1) return ConsoleResult{false, "usage: lookat OBJECT"};
-    SceneObject* target = w.findAny(a[0]);
-    if (!target) target = w.findPath(a[0]);
+    SceneObject* target = namedObject(w, a[0]);
     if (!target) return ConsoleResult{false, "lookat: no object named \"" + a[0] + "\""};
     PlayerTurn* turn = w.findComponent<PlayerTurn>(true);  // the auto-walk switches it off
     CameraLook* look = turn ? turn->object().getInChildren<CameraLook>() : nullptr;
@@ -61,12 +60,10 @@ void registerPlayerCommands(Console& console) {
   // Sets an object down on the player's ground, METRES ahead along the way the player faces.
   console.addCommand("ahead", "ahead OBJECT METRES", [&w](const std::vector<std::string>& a, std::ostream& out) {
     if (a.size() != 2) return ConsoleResult{false, "usage: ahead OBJECT METRES"};
-    SceneObject* target = w.findAny(a[0]);
-    if (!target) target = w.findPath(a[0]);
+    SceneObject* target = namedObject(w, a[0]);
     if (!target) return ConsoleResult{false, "ahead: no object named \"" + a[0] + "\""};
-    char* end = nullptr;
-    const float metres = std::strtof(a[1].c_str(), &end);
-    if (end == a[1].c_str() || *end != '\0') return ConsoleResult{false, "ahead: METRES must be a number"};
+    float metres = 0.0f;
+    if (!parseFloat(a[1], metres)) return ConsoleResult{false, "ahead: METRES must be a number"};
     const PlayerTurn* turn = w.findComponent<PlayerTurn>(true);
     if (!turn) return ConsoleResult{false, "ahead: the scene has no player to stand in front of"};
     const SceneObject& body = turn->object();
@@ -84,8 +81,7 @@ void registerPlayerCommands(Console& console) {
   // a gore region struck takes the impact (its holes, skins and pieces).
   console.addCommand("shoot", "shoot OBJECT", [&w](const std::vector<std::string>& a, std::ostream& out) {
     if (a.size() != 1) return ConsoleResult{false, "usage: shoot OBJECT"};
-    SceneObject* target = w.findAny(a[0]);
-    if (!target) target = w.findPath(a[0]);
+    SceneObject* target = namedObject(w, a[0]);
     if (!target) return ConsoleResult{false, "shoot: no object named \"" + a[0] + "\""};
     const Camera* eye = w.findComponent<Camera>();
     if (!eye) return ConsoleResult{false, "shoot: the scene has no camera to shoot from"};

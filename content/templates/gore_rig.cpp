@@ -219,30 +219,31 @@ void addGoreRig(World& w, SceneObject& root) {
   }
 }
 
+void lookLikeBlood(ParticleSystem& p, float size) {
+  constexpr float kBloodFall = 9.0f;
+  constexpr float kBloodShrink = 0.6f;  // of its size a drop has left at the end of its life
+  p.color = {0.3f, 0.012f, 0.01f, 1.0f};
+  p.startSize = size;
+  p.endSize = size * kBloodShrink;
+  p.softness = 0.3f;
+  p.gravity = kBloodFall;
+  p.variation = 0.5f;
+}
+
 void defineGoreEffects(Templates& templates) {
   struct Burst {
     const char* name;
     float rate, lifetime, size, speed;
   };
-  // Blood is heavy: small dark drops that fall at nearly the full pull of the ground, shrinking
-  // a little as they go, none alike.
-  constexpr float kBloodFall = 9.0f;
-  constexpr float kBloodShrink = 0.6f;  // of its size a drop has left at the end of its life
-  const glm::vec4 kBlood{0.3f, 0.012f, 0.01f, 1.0f};
   for (const Burst& b : {Burst{"bloodhit", 40.0f, 0.35f, 0.03f, 1.2f}, Burst{"bloodspurt", 60.0f, 0.8f, 0.04f, 2.5f},
                          Burst{"bloodtrail", 15.0f, 0.5f, 0.025f, 0.3f}})
-    templates.define(b.name, [b, kBlood](World& w) -> SceneObject& {
+    templates.define(b.name, [b](World& w) -> SceneObject& {
       SceneObject& o = w.create(b.name);
       auto& p = o.add<ParticleSystem>();
       p.emissionRate = b.rate;
       p.lifetime = b.lifetime;
-      p.startSize = b.size;
-      p.endSize = b.size * kBloodShrink;
       p.startSpeed = b.speed;
-      p.color = kBlood;
-      p.softness = 0.3f;
-      p.gravity = kBloodFall;
-      p.variation = 0.5f;
+      lookLikeBlood(p, b.size);
       return o;
     });
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 namespace dm {
+class ParticleSystem;
 class SceneObject;
 class Templates;
 class World;
@@ -15,5 +16,8 @@ namespace dm::content::templates {
 void addGoreRig(World& w, SceneObject& root);
 // The blood effects the rig spawns.
 void defineGoreEffects(Templates& templates);
+// Blood as every effect shows it: small dark drops `size` metres across that fall at nearly
+// the full pull of the ground, shrinking a little as they go, none alike.
+void lookLikeBlood(ParticleSystem& p, float size);
 
 }  // namespace dm::content::templates

@@ -330,13 +330,8 @@ SceneObject& buildZombie(World& w, const ZombieKindRow& row) {
   // A fallen zombie bleeds dark heavy drops, not a cloud.
   blood.emissionRate = 40.0f;
   blood.lifetime = 0.7f;
-  blood.startSize = 0.045f;
-  blood.endSize = 0.03f;
   blood.startSpeed = 1.5f;
-  blood.color = {0.3f, 0.012f, 0.01f, 1.0f};
-  blood.softness = 0.3f;
-  blood.gravity = 9.0f;
-  blood.variation = 0.5f;
+  lookLikeBlood(blood, 0.045f);
   particles.setActive(false);
   script.DeathParticles = &particles;
   addGoreRig(w, root);

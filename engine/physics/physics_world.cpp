@@ -101,6 +101,17 @@ struct SphereCandidates : btBroadphaseAabbCallback {
   std::vector<const btCollisionObject*>& out;
 };
 
+// Whether sphereReaches measures this kind of shape itself.
+bool measurable(const btCollisionShape& shape) {
+  switch (shape.getShapeType()) {
+    case SPHERE_SHAPE_PROXYTYPE:
+    case BOX_SHAPE_PROXYTYPE:
+    case CAPSULE_SHAPE_PROXYTYPE:
+    case EMPTY_SHAPE_PROXYTYPE: return true;
+    default: return false;
+  }
+}
+
 // Whether a sphere reaches a convex primitive at `pose`: 1 it does, 0 it does not, -1 the
 // shape is of another kind (ask Bullet). Touching counts.
 int sphereReaches(const btCollisionShape& shape, const btTransform& pose, const btVector3& centre, btScalar radius) {
@@ -126,19 +137,7 @@ int sphereReaches(const btCollisionShape& shape, const btTransform& pose, const 
       const btScalar r = radius + capsule.getRadius();
       return (local - nearest).length2() <= r * r ? 1 : 0;
     }
-    case EMPTY_SHAPE_PROXYTYPE: return 0;
-    default: return -1;
-  }
-}
-
-// Whether sphereReaches measures this kind of shape itself.
-bool measurable(const btCollisionShape& shape) {
-  switch (shape.getShapeType()) {
-    case SPHERE_SHAPE_PROXYTYPE:
-    case BOX_SHAPE_PROXYTYPE:
-    case CAPSULE_SHAPE_PROXYTYPE:
-    case EMPTY_SHAPE_PROXYTYPE: return true;
-    default: return false;
+    default: return measurable(shape) ? 0 : -1;  // an empty shape reaches nothing
   }
 }
 
