@@ -16,6 +16,7 @@ void EffectLife::onActivate() {
 }
 
 void EffectLife::onFrame() {
+  if (!(life > 0.0f)) return;
   left_ -= clock().frameTime;
   if (left_ <= 0.0f) object().setActive(false);
 }

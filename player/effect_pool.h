@@ -22,7 +22,8 @@ class World;
 
 // Hides its copy `life` seconds of game time after each showing, and throws its burst of
 // particles (the ParticleSystem on the same object) as it is shown. With `most` above 0, no
-// more than that many copies show at once: the next one takes the oldest's place.
+// more than that many copies show at once: the next one takes the oldest's place. A `life` of
+// 0 leaves the hiding to the copy itself (a popup that runs its own course): only `most` holds.
 class EffectLife : public Component {
   DM_COMPONENT(EffectLife)
  public:

@@ -56,7 +56,7 @@ void HitEffect::GotHit() {
   KillBook& book = world().subsystem<KillBook>();
   if (!book.firstReportOnCorpse(zombie)) return;
   if (head) {
-    world().spawn("headeffect", glm::vec3(0.0f), kNoRotation);
+    EffectPool::of(world()).take("headeffect", glm::vec3(0.0f), kNoRotation);
     if (AudioSource* s = audio_.get(); s && headshot.valid()) s->playOneShot(headshot);
   }
   world().remove(zombie, book.corpseRemovalDelay(kBodyRemovalDelay));

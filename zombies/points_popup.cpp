@@ -122,7 +122,13 @@ void PointsPopup::reflect(TypeBuilder<PointsPopup>& t) {
   t.field("lifetime", &PointsPopup::lifetime);
 }
 
-void HeadBurst::onStart() {
+void HeadBurst::onActivate() {
+  age_ = 0.0f;
+  if (SceneObject* overlay = overlay_.get()) {
+    overlay->setActive(true);
+    if (Image* image = overlay->get<Image>()) image->color = color;
+    return;
+  }
   SceneObject* canvas = canvasObject(world());
   if (!canvas) return;
   SceneObject& overlay = world().create(object().name() + "Overlay", canvas);
@@ -139,11 +145,15 @@ void HeadBurst::onStart() {
 void HeadBurst::onFrame() {
   age_ += clock().frameTime;
   if (age_ >= lifetime) {
-    world().remove(object());
+    object().setActive(false);
     return;
   }
   if (SceneObject* o = overlay_.get())
     if (Image* image = o->get<Image>()) image->color.a = color.a * (1.0f - age_ / std::max(lifetime, 1e-3f));
+}
+
+void HeadBurst::onDeactivate() {
+  if (SceneObject* o = overlay_.get()) o->setActive(false);
 }
 
 void HeadBurst::onRemove() {

@@ -46,15 +46,17 @@ class PointsPopup : public Component {
   float age_ = 0.0f;
 };
 
-// HeadBurst: the flash over the screen a headshot kill gives, fading over `lifetime`.
+// HeadBurst: the flash over the screen a headshot kill gives, fading over `lifetime`. Like the
+// points it hides when done, to flash again for the next headshot kill (from the effect pool).
 class HeadBurst : public Component {
   DM_COMPONENT(HeadBurst)
  public:
   glm::vec4 color{0.75f, 0.0f, 0.0f, 0.45f};
   float lifetime = 0.6f;
 
-  void onStart() override;
+  void onActivate() override;
   void onFrame() override;
+  void onDeactivate() override;
   void onRemove() override;
 
  private:

@@ -46,7 +46,9 @@ constexpr float kChunkPush = 450.0f;    // the burst's push on each piece: 6 m/s
 // Torn steel bites into the road: it skids a metre or two, not ten, and once it lies still it
 // sleeps soon, so a street strewn with a chain's debris costs the physics nothing.
 constexpr float kChunkFriction = 4.0f;
-constexpr float kChunkRest = 0.2f;      // seconds
+// Still for a tenth of a second: a piece in free fall is past the physics' still speed by then,
+// so none sleeps in mid-air after striking a wall.
+constexpr float kChunkRest = 0.1f;      // seconds
 
 // Fire while it burns, and the burst's light.
 constexpr float kFireRate = 40.0f;

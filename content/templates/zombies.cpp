@@ -16,6 +16,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "packages/zombieai/ai_agent.h"
+#include "player/effect_pool.h"
 #include "zombies/head.h"
 #include "zombies/hit_effect.h"
 #include "zombies/points_popup.h"
@@ -124,6 +125,21 @@ HitEffect& zone(SceneObject& p, bool head) {
   return z;
 }
 
+// How many of each popup show at once; past that the oldest gives way, shown again where the
+// newest hit landed. A blast over a crowd reports every head in it, a chain of barrels does
+// that every tenth of a second, and two dozen points over one crowd are already more than can
+// be read. The headshot's flash covers the screen: a second one only starts it over, where a
+// dozen laid one on another would black the screen out.
+constexpr int kPointsShown = 24;
+constexpr int kFlashesShown = 1;
+
+// A popup runs its own course and hides itself; the pool only keeps count of those showing.
+void showAtMost(SceneObject& popup, int copies) {
+  auto& life = popup.add<EffectLife>();
+  life.life = 0.0f;
+  life.most = copies;
+}
+
 // The three hit popups: points rising from the struck zone, and the headshot's flash.
 void definePopups(Templates& templates) {
   struct Points {
@@ -140,12 +156,14 @@ void definePopups(Templates& templates) {
       popup.points = p.shown;
       popup.color = p.colour;
       popup.fontSize = p.size;
+      showAtMost(o, kPointsShown);
       return o;
     });
   }
   templates.define("headeffect", [](World& w) -> SceneObject& {
     SceneObject& o = w.create("headeffect");
     o.add<HeadBurst>();
+    showAtMost(o, kFlashesShown);
     return o;
   });
 }

@@ -6,9 +6,12 @@
 // made by World::create or by spawning a template, and removed by World::remove.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -22,6 +25,41 @@
 namespace dm {
 
 class World;
+
+namespace detail {
+
+// The component as a T, or null: dynamic_cast's answer, remembered for each class of
+// component. get<T>() puts the question to every component of every object it passes, and a
+// failed dynamic_cast walks the class's bases comparing their names each time; a blast over a
+// crowd asks it a few hundred times. The table is per T and per thread, a class's answer kept
+// within a few slots of where its type hashes; past that (more classes than a T ever meets
+// in a scene) the cast is simply made each time.
+template <class T>
+T* componentAs(Component* c) {
+  if constexpr (std::is_base_of_v<Component, T>) {
+    struct Slot {
+      const std::type_info* type;
+      bool is;
+    };
+    constexpr std::size_t kSlots = 128, kProbes = 8;
+    thread_local Slot slots[kSlots] = {};
+    const std::type_info* type = &typeid(*c);
+    const std::size_t home = (reinterpret_cast<std::uintptr_t>(type) * 0x9E3779B97F4A7C15ull) >> 57;
+    for (std::size_t k = 0; k < kProbes; ++k) {
+      Slot& slot = slots[(home + k) % kSlots];
+      if (slot.type == type) return slot.is ? static_cast<T*>(c) : nullptr;
+      if (!slot.type) {
+        slot = {type, dynamic_cast<T*>(c) != nullptr};
+        return slot.is ? static_cast<T*>(c) : nullptr;
+      }
+    }
+    return dynamic_cast<T*>(c);
+  } else {
+    return dynamic_cast<T*>(c);
+  }
+}
+
+}  // namespace detail
 
 class SceneObject {
  public:
@@ -110,13 +148,13 @@ class SceneObject {
   template <class T>
   T* get() const {
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = detail::componentAs<T>(c.get())) return t;
     return nullptr;
   }
   template <class T>
   void getAll(std::vector<T*>& out) const {
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = detail::componentAs<T>(c.get())) out.push_back(t);
   }
   // This object, then its ancestors.
   template <class T>

@@ -716,14 +716,19 @@ void World::runDelayedCalls() {
 
 // --- Subsystems and errors ----------------------------------------------------------------------
 
-Subsystem& World::addSubsystem(std::type_index type, std::unique_ptr<Subsystem> s) {
-  subsystems_.emplace_back(type, std::move(s));
+Subsystem& World::addSubsystem(const std::type_info& type, std::unique_ptr<Subsystem> s) {
+  subsystems_.emplace_back(&type, std::move(s));
   return *subsystems_.back().second;
 }
 
-Subsystem* World::subsystemOf(std::type_index type) const {
+Subsystem* World::subsystemOf(const std::type_info& type) const {
+  // A type's info is one object in the program, so its address finds it without comparing
+  // names (type_info's == compares the names of every other subsystem it passes); the names
+  // are compared only when no address matched.
   for (const auto& [t, s] : subsystems_)
-    if (t == type) return s.get();
+    if (t == &type) return s.get();
+  for (const auto& [t, s] : subsystems_)
+    if (*t == type) return s.get();
   return nullptr;
 }
 

@@ -27,7 +27,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -283,8 +283,8 @@ class World {
   // `includeInactive`), in creation order.
   void visitComponents(const std::vector<std::uint32_t>& lists, bool includeInactive, void* context,
                        Visitor visit) const;
-  Subsystem& addSubsystem(std::type_index type, std::unique_ptr<Subsystem> s);
-  Subsystem* subsystemOf(std::type_index type) const;
+  Subsystem& addSubsystem(const std::type_info& type, std::unique_ptr<Subsystem> s);
+  Subsystem* subsystemOf(const std::type_info& type) const;
 
   WorldOptions options_;
   Log log_;
@@ -330,7 +330,7 @@ class World {
   std::size_t departedFreed_ = 0;  // departed_[0, departedFreed_) are gone already
   void freeDeparted(bool all);
   std::vector<Handle> componentRemovals_;
-  std::vector<std::pair<std::type_index, std::unique_ptr<Subsystem>>> subsystems_;
+  std::vector<std::pair<const std::type_info*, std::unique_ptr<Subsystem>>> subsystems_;
   std::vector<std::shared_ptr<SceneLoad>> asyncLoads_;
   struct DelayedCall {
     Handle target;

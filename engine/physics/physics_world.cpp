@@ -606,7 +606,9 @@ void PhysicsWorld::rebuildBody(RigidBody& b) {
   b.writtenRotation_ = b.object().rotation();
   body.setDamping(std::clamp(b.drag, 0.0f, 1.0f), std::clamp(b.angularDrag, 0.0f, 1.0f));
   body.setFriction(std::max(0.0f, b.friction));
-  body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+  // No gyroscopic term: it keeps a long, fast-spinning body honest, and nothing here spins
+  // long enough to show it; a chain's debris would pay for it every step.
+  body.setFlags((body.getFlags() | BT_DISABLE_WORLD_GRAVITY) & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
   if (kinematic) {
     body.setMassProps(0.0f, btVector3(0, 0, 0));  // (this marks it static: undone next)
     body.setCollisionFlags((body.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
@@ -1026,6 +1028,7 @@ void PhysicsWorld::overlapSphere(const glm::vec3& centre, float radius, LayerMas
     return c && (!among || std::binary_search(among->begin(), among->end(), c));
   };
   if (!(radius > 0.0f)) return;
+  if (among && measureAmong(centre, radius, mask, triggers == TriggerQuery::Include, *among, out)) return;
   sync();
   parts_->querySphere.setUnscaledRadius(radius);
   parts_->queryObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), bt::v(centre)));
@@ -1078,6 +1081,31 @@ void PhysicsWorld::overlapSphere(const glm::vec3& centre, float radius, LayerMas
   if (among) std::erase_if(out, [&](const Collider* hit) { return !wanted(hit); });
   std::sort(out.begin(), out.end(), [](const Collider* a, const Collider* b) { return a->order() < b->order(); });
   out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+
+bool PhysicsWorld::measureAmong(const glm::vec3& centre, float radius, LayerMask mask, bool triggers,
+                                const std::vector<Collider*>& among, std::vector<Collider*>& out) const {
+  // A few named colliders are measured one by one where their objects are now. Bringing the
+  // physics up to date first would place every limb of every zombie in the street (a blast's
+  // dozen heads among them), and the next step does that anyway. A mesh among them, or a
+  // shape whose object has been scaled since it was built, sends the query the long way.
+  for (const Collider* c : among) {
+    if (!c->physics_ || !c->shape_) continue;
+    if (!measurable(*c->shape_)) return false;
+    if (glm::any(glm::greaterThan(glm::abs(c->object().lossyScale() - c->shapeScale_), glm::vec3(1e-5f)))) return false;
+  }
+  const btVector3 at = bt::v(centre);
+  for (Collider* c : among) {
+    // In play, on a layer the query takes (as its proxy has it), a trigger only when asked.
+    if (!c->physics_ || !c->shape_ || (layerBit(c->layer_) & mask) == 0 || (c->isTrigger && !triggers)) continue;
+    const SceneObject& o = c->object();
+    const glm::quat r = o.rotation();
+    const btTransform pose(bt::q(r), bt::v(o.position() + r * (c->center * c->shapeScale_)));
+    if (sphereReaches(*c->shape_, pose, at, radius) == 1) out.push_back(c);
+  }
+  std::sort(out.begin(), out.end(), [](const Collider* a, const Collider* b) { return a->order() < b->order(); });
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return true;
 }
 
 bool PhysicsWorld::tap(const SceneObject& cameraObject, float fovDeg, float aspect, glm::vec2 screen01,

@@ -67,7 +67,9 @@ class PhysicsWorld : public Subsystem {
   // Every collider overlapping the sphere, in creation order of the colliders, each once.
   // `out` is cleared first; its capacity is reused. With `among` (sorted by address), only
   // the colliders in it are measured and reported: a blast after the heads in a crowd
-  // passes over the limbs and the street without measuring each.
+  // passes over the limbs and the street without measuring each. Spheres, boxes and capsules
+  // among them are measured where their objects stand now, with nothing else brought up to
+  // date first.
   void overlapSphere(const glm::vec3& centre, float radius, LayerMask mask,
                      std::vector<Collider*>& out, TriggerQuery triggers = TriggerQuery::Ignore,
                      const std::vector<Collider*>* among = nullptr);
@@ -132,6 +134,8 @@ class PhysicsWorld : public Subsystem {
   void hastenSleep();
   // The registered colliders of `root` and everything under it, appended in creation order.
   void collectColliders(const SceneObject& root, std::vector<Collider*>& out) const;
+  bool measureAmong(const glm::vec3& centre, float radius, LayerMask mask, bool triggers,
+                    const std::vector<Collider*>& among, std::vector<Collider*>& out) const;
   void collectPairs();
   void raiseEvents();
   void endPairsOf(Collider& c);

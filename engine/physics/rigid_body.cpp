@@ -19,9 +19,9 @@ RigidBody::~RigidBody() {
   if (physics_) physics_->removeBody(*this);
 }
 
-bool RigidBody::ready() {
+bool RigidBody::ready(bool posed) {
   if (!physics_ || !body_) return false;
-  physics_->sync();
+  if (posed) physics_->sync();
   return true;
 }
 
@@ -58,13 +58,13 @@ glm::vec3 RigidBody::pointVelocity(const glm::vec3& p) const {
 }
 
 void RigidBody::setVelocity(const glm::vec3& v) {
-  if (!ready() || kinematicNow()) return;
+  if (!ready(false) || kinematicNow()) return;
   body_->activate(true);
   body_->setLinearVelocity(bt::v(v));
 }
 
 void RigidBody::setAngularVelocity(const glm::vec3& w) {
-  if (!ready() || kinematicNow()) return;
+  if (!ready(false) || kinematicNow()) return;
   body_->activate(true);
   body_->setAngularVelocity(bt::v(w));
 }
@@ -75,7 +75,7 @@ void RigidBody::wakeUp() {
 bool RigidBody::isSleeping() const { return body_ && !body_->isActive(); }
 
 void RigidBody::addForce(const glm::vec3& f, ForceMode mode) {
-  if (!ready() || kinematicNow()) return;
+  if (!ready(false) || kinematicNow()) return;
   body_->activate(true);
   const btVector3 v = bt::v(f);
   const float m = 1.0f / std::max(body_->getInvMass(), 1e-12f);
@@ -92,7 +92,7 @@ void RigidBody::addRelativeForce(const glm::vec3& f, ForceMode mode) {
 }
 
 void RigidBody::addForceAtPosition(const glm::vec3& f, const glm::vec3& p, ForceMode mode) {
-  if (!ready() || kinematicNow()) return;
+  if (!ready(true) || kinematicNow()) return;
   body_->activate(true);
   const btVector3 rel = bt::v(p) - body_->getCenterOfMassPosition();
   const float m = 1.0f / std::max(body_->getInvMass(), 1e-12f);
@@ -105,7 +105,7 @@ void RigidBody::addForceAtPosition(const glm::vec3& f, const glm::vec3& p, Force
 }
 
 void RigidBody::addTorque(const glm::vec3& t, ForceMode mode) {
-  if (!ready() || kinematicNow()) return;
+  if (!ready(mode == ForceMode::Acceleration || mode == ForceMode::VelocityChange) || kinematicNow()) return;
   body_->activate(true);
   const btVector3 v = bt::v(t);
   switch (mode) {
@@ -127,7 +127,7 @@ void RigidBody::addRelativeTorque(const glm::vec3& t, ForceMode mode) {
 
 void RigidBody::addExplosionForce(float power, const glm::vec3& centre, float radius,
                                   float upwardsModifier, ForceMode mode) {
-  if (!ready() || kinematicNow()) return;
+  if (!ready(true) || kinematicNow()) return;
   const glm::vec3 com = bt::v(body_->getCenterOfMassPosition());
   const float d = glm::length(com - centre);
   float scale = 1.0f;

@@ -80,7 +80,11 @@ class RigidBody : public SubsystemMember<PhysicsWorld, RigidBody, &PhysicsWorld:
  private:
   friend class PhysicsWorld;
 
-  bool ready();  // active and its Bullet body exists (builds pending state first)
+  // Active, with its Bullet body. A push that reads the body's pose (a point on it, its
+  // inertia in world axes) brings the physics up to date first; a velocity or a push through
+  // the centre of mass does not need to: a burst throwing its debris pays nothing for the
+  // zombies walking around it.
+  bool ready(bool posed);
   void applyMass();
 
   PhysicsWorld* physics_ = nullptr;

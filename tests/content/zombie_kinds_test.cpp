@@ -28,6 +28,7 @@
 #include "tests/support/scene_test.h"
 #include "zombies/head.h"
 #include "zombies/hit_effect.h"
+#include "zombies/points_popup.h"
 #include "zombies/zombie_script.h"
 
 namespace dm::content {
@@ -188,7 +189,8 @@ bool playFirstMission(test::SceneTest& t) {
 
 // The hit popups: points rising on the HUD where the camera sees the struck zone, and the
 // headshot's flash over the screen. Points that have run their course hide with their text and
-// the next hit shows them again from the start; the flash goes.
+// the next hit shows them again from the start; so does the flash, and a second headshot while
+// it shows starts the one flash over instead of laying another on it.
 TEST(HitPopups, PointsRiseWhereTheZoneWasStruckHideAndShowAgainAndTheHeadBurstFlashesThenGoes) {
   test::SceneTest t;
   ASSERT_TRUE(playFirstMission(t));
@@ -197,7 +199,7 @@ TEST(HitPopups, PointsRiseWhereTheZoneWasStruckHideAndShowAgainAndTheHeadBurstFl
   EffectPool& pool = EffectPool::of(t.world());
   SceneObject* popup = pool.take("headpoints", ahead + eye.right() * 1.0f, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
   ASSERT_NE(popup, nullptr);
-  t.world().spawn("headeffect", glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+  pool.take("headeffect", glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
   t.frames(2);
   const SceneObject* label = t.world().find(popup->name() + "Text");
   ASSERT_NE(label, nullptr);
@@ -212,7 +214,9 @@ TEST(HitPopups, PointsRiseWhereTheZoneWasStruckHideAndShowAgainAndTheHeadBurstFl
   t.seconds(0.7);
   EXPECT_FALSE(popup->activeSelf());
   EXPECT_FALSE(label->activeInHierarchy()) << "its text hides with it";
-  EXPECT_EQ(t.world().findAny("headeffect1Overlay"), nullptr);
+  const SceneObject* flash = t.world().findAny("headeffect1Overlay");
+  ASSERT_NE(flash, nullptr);
+  EXPECT_FALSE(flash->activeInHierarchy()) << "the flash is over";
 
   SceneObject* again = pool.take("headpoints", ahead - eye.right() * 1.0f, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
   EXPECT_EQ(again, popup) << "the hidden popup is shown again, not made anew";
@@ -220,6 +224,28 @@ TEST(HitPopups, PointsRiseWhereTheZoneWasStruckHideAndShowAgainAndTheHeadBurstFl
   EXPECT_TRUE(label->activeInHierarchy());
   EXPECT_LT(label->get<UiRect>()->offset.x, 640.0f) << "placed where it was struck this time";
   EXPECT_GT(label->get<Text>()->color.a, faded) << "its course starts over";
+
+  SceneObject* burst = pool.take("headeffect", glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+  t.frames(1);
+  EXPECT_TRUE(flash->activeInHierarchy()) << "the flash made before is shown again";
+  t.seconds(0.3);
+  const float half = flash->get<Image>()->color.a;
+  EXPECT_EQ(pool.take("headeffect", glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f)), burst)
+      << "one flash at a time: the second headshot starts it over";
+  t.frames(1);
+  EXPECT_GT(flash->get<Image>()->color.a, half);
+
+  // A chain of blasts reports every head in a crowd again and again: two dozen points show at
+  // most, the oldest giving way to the newest.
+  std::vector<SceneObject*> taken;
+  for (int i = 0; i < 30; ++i)
+    taken.push_back(pool.take("headpoints", ahead, glm::quat(1.0f, 0.0f, 0.0f, 0.0f)));
+  std::set<SceneObject*> showing;
+  t.world().forEachObject([&](SceneObject& o) {
+    if (o.get<PointsPopup>() && o.activeInHierarchy() && o.name().rfind("headpoints", 0) == 0) showing.insert(&o);
+  });
+  EXPECT_EQ(showing.size(), 24u);
+  EXPECT_LE(std::set<SceneObject*>(taken.begin(), taken.end()).size(), 24u) << "the later ones take the oldest's place";
 }
 
 // A zombie dropped by a bullet in an arm or a leg is booked like one shot in the body: one kill,

@@ -75,6 +75,39 @@ struct Witness : Ball {
 
 }  // namespace
 
+// An object's own components, asked for by kind: the answer for each class of component is
+// remembered, so the same questions put again, and to objects holding the kinds in another
+// order, must come out the same.
+TEST(ComponentLookups, AnObjectTellsItsComponentsApartByKindAsOftenAsItIsAsked) {
+  SceneTest t;
+  SceneObject& one = t.make("one");
+  Plain& plain = one.add<Plain>();
+  Ball& ball = one.add<Ball>();
+  Crate& crate = one.add<Crate>();
+  SceneObject& two = t.make("two");
+  Crate& crate2 = two.add<Crate>();
+  Ball& ball2 = two.add<Ball>();
+  SceneObject& bare = t.make("bare");
+  bare.add<Plain>();
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_EQ(one.get<Shape>(), &ball);
+    EXPECT_EQ(one.get<Box>(), &crate);
+    EXPECT_EQ(one.get<Crate>(), &crate);
+    EXPECT_EQ(one.get<Hittable>(), static_cast<Hittable*>(&crate));
+    EXPECT_EQ(one.get<Plain>(), &plain);
+    EXPECT_EQ(two.get<Shape>(), &crate2);
+    EXPECT_EQ(two.get<Ball>(), &ball2);
+    EXPECT_EQ(two.get<Plain>(), nullptr);
+    EXPECT_EQ(bare.get<Shape>(), nullptr);
+    EXPECT_EQ(bare.get<Hittable>(), nullptr);
+    std::vector<Shape*> shapes;
+    one.getAll(shapes);
+    two.getAll(shapes);
+    EXPECT_THAT(shapes, ElementsAre(&ball, &crate, &crate2, &ball2));
+  }
+}
+
 TEST(ComponentLookups, KindsOfABaseClassComeInCreationOrderAcrossTheirTypes) {
   SceneTest t;
   World& w = t.world();

@@ -324,6 +324,49 @@ TEST_F(Queries, SphereOverlapAmongChosenCollidersReportsOnlyThose) {
     for (Collider* f : found) names.push_back(f->object().name());
     EXPECT_EQ(names, c.found);
   }
+
+  // Asked among spheres, boxes and capsules only, the query measures each where its object is
+  // now, with no step since it moved; with a mesh among them it goes through the physics,
+  // brought up to date first. Either way the layers and triggers rule as in any query, and a
+  // hidden collider is not there.
+  SceneObject& head = *rig->findChild("Head");
+  SceneObject& arm = *rig->findChild("Arm");
+  SceneObject& sensor = world->create("Sensor");
+  sensor.setLocalPosition({0, 0, 1});
+  auto& trigger = sensor.add<SphereCollider>();
+  trigger.radius = 0.25f;
+  trigger.isTrigger = true;
+  world->step(kStep);
+  head.setLocalPosition({0, 0.5f, -10.0f});  // out of reach, no step since
+  const LayerMask noHeads = kAllLayers & ~layerBit(layerNamed("QueryTestHeads"));
+  struct Rule {
+    const char* what;
+    std::vector<const SceneObject*> among;
+    LayerMask mask;
+    TriggerQuery triggers;
+    bool hideArm;
+    std::vector<std::string> found;
+  };
+  const Rule rules[] = {
+      {"moved away since the last step", {&head, &arm}, kAllLayers, TriggerQuery::Ignore, false, {"Arm"}},
+      {"moved away, a mesh among them", {&head, &arm, &quad}, kAllLayers, TriggerQuery::Ignore, false, {"Quad", "Arm"}},
+      {"on a layer the query leaves out", {&arm}, noHeads & ~layerBit(arm.layer()), TriggerQuery::Ignore, false, {}},
+      {"a trigger, not asked for", {&arm, &sensor}, kAllLayers, TriggerQuery::Ignore, false, {"Arm"}},
+      {"a trigger, asked for", {&arm, &sensor}, kAllLayers, TriggerQuery::Include, false, {"Arm", "Sensor"}},
+      {"hidden", {&arm, &sensor}, kAllLayers, TriggerQuery::Include, true, {"Sensor"}},
+  };
+  for (const Rule& r : rules) {
+    SCOPED_TRACE(r.what);
+    arm.setActive(!r.hideArm);
+    std::vector<Collider*> among;
+    for (const SceneObject* o : r.among) among.push_back(colliderOn(*o));
+    std::sort(among.begin(), among.end());
+    std::vector<Collider*> found;
+    physics->overlapSphere({0, 0.25f, 0}, 2.0f, r.mask, found, r.triggers, &among);
+    std::vector<std::string> names;
+    for (Collider* f : found) names.push_back(f->object().name());
+    EXPECT_EQ(names, r.found);
+  }
 }
 
 TEST_F(Queries, CameraRayThroughScreenPoints) {
