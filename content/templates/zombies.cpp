@@ -1,6 +1,7 @@
 #include "content/templates/zombies.h"
 
 #include <memory>
+#include <vector>
 
 #include "content/tables/table_reader.h"
 #include "content/templates/gore_rig.h"
@@ -63,8 +64,18 @@ constexpr float kBlowSeconds = 0.25f;  // the swing down after the wind-up
 constexpr float kBlockSeconds = 0.4f;
 constexpr float kDeathSeconds = 1.0f;
 
-// A box from its joint, the six faces each drawn from the region's part of the skin.
+// A box from its joint, the six faces each drawn from the region's part of the skin. Made once
+// for each region and size: the zombies of a kind share their parts' meshes, so a street of
+// them holds one set, and spawning or removing one makes or frees none.
 std::shared_ptr<const Mesh> boxMesh(const Region& r, glm::vec3 size) {
+  struct Made {
+    const Region* region;
+    glm::vec3 size;
+    std::shared_ptr<const Mesh> mesh;
+  };
+  static std::vector<Made> made;
+  for (const Made& k : made)
+    if (k.region == &r && k.size == size) return k.mesh;
   auto m = std::make_shared<Mesh>();
   const glm::vec3 h = size * 0.5f;
   const glm::vec3 c{0.0f, r.upward ? h.y : -h.y, 0.0f};
@@ -82,6 +93,7 @@ std::shared_ptr<const Mesh> boxMesh(const Region& r, glm::vec3 size) {
     }
     for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) m->indices.push_back(base + i);
   }
+  made.push_back({&r, size, m});
   return m;
 }
 

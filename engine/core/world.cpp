@@ -272,9 +272,10 @@ void World::forgetComponent(Component& c) {
 }
 
 void World::freeDeparted(bool all) {
-  // A thirty-second of what waits, and at least a small corpse's worth: a dozen corpses at
-  // once are freed over a second, and however fast objects leave, what waits stays bounded.
-  constexpr std::size_t kAtLeast = 24, kShare = 32;
+  // A sixty-fourth of what waits, and at least a few objects: a dozen corpses at once are freed
+  // over a second or so, a few objects a frame, and however fast objects leave, what waits
+  // stays bounded (at sixty-four frames' worth of what leaves).
+  constexpr std::size_t kAtLeast = 8, kShare = 64;
   const std::size_t waiting = departed_.size() - departedFreed_;
   const std::size_t count = all ? waiting : std::min(waiting, std::max(kAtLeast, waiting / kShare));
   for (std::size_t i = 0; i < count; ++i) departed_[departedFreed_++].reset();

@@ -129,6 +129,18 @@ TEST(ZombieKinds, EachKindIsAnArticulatedFigureOfZonesAndLimbsOnOneSkin) {
     EXPECT_LT(neck, 2.0f);
   }
   EXPECT_EQ(shirts.size(), 3u) << "the kinds must be told apart by their clothes";
+
+  // Two of a kind share their parts' meshes (spawning one makes none, removing one frees
+  // none); a kind of another build has its own.
+  SceneObject* a = t.world().spawn("Walker", {2.0f, 0.0f, 0.0f}, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+  SceneObject* b = t.world().spawn("Walker", {4.0f, 0.0f, 0.0f}, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+  SceneObject* heavy = t.world().spawn("Heavy", {6.0f, 0.0f, 0.0f}, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+  for (const char* name : kParts) {
+    SCOPED_TRACE(name);
+    const auto mesh = [name](const SceneObject* z) { return z->findDescendant(name)->get<MeshRenderer>()->mesh; };
+    EXPECT_EQ(mesh(a), mesh(b));
+  }
+  EXPECT_NE(a->findDescendant("Torso")->get<MeshRenderer>()->mesh, heavy->findDescendant("Torso")->get<MeshRenderer>()->mesh);
 }
 
 TEST(ZombieKinds, TheFigureWalksAndFallsWithItsClips) {
