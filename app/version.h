@@ -5,6 +5,6 @@
 
 namespace dm::app {
 
-inline constexpr std::string_view kGameVersion = "1.0.1";
+inline constexpr std::string_view kGameVersion = "1.0.2";
 
 }  // namespace dm::app
