@@ -3,6 +3,12 @@
 // worst frame of the chain against the median frame of the same scene before it; and the
 // nearest-zombie search over 50 zombies against the 50-zombie gameplay frame. Whole-run timing,
 // the best of three runs; the last lines are the summary.
+//
+// On a busy machine one frame in a run can be held up by something else entirely, and the
+// worst frame is that frame. DM_BENCH_MIN=K runs the chain K times and prints, beside the
+// summary, the worst of the chain's frames each taken at its quickest over the K runs (the
+// runs are alike frame for frame): what the chain itself costs, without the machine's noise.
+// DM_BENCH_TRACE=1 prints every frame of every run.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -82,6 +88,7 @@ struct ChainResult {
   double median = 0.0, worst = 0.0;
   int burst = 0;
   double span = 0.0;  // game seconds from the first burst to the last
+  std::vector<double> frames;  // each frame of the chain, microseconds
 };
 
 ChainResult chainRun() {
@@ -106,6 +113,7 @@ ChainResult chainRun() {
     w->step(kFrame);
     const double us = microsSince(s);
     r.worst = std::max(r.worst, us);
+    r.frames.push_back(us);
     r.burst = 0;
     for (const dm::MetalBarrel* b : chain) r.burst += b->exploded ? 1 : 0;
     if (std::getenv("DM_BENCH_TRACE")) std::printf("frame %d: %.0f us, %d burst\n", f, us, r.burst);
@@ -133,9 +141,29 @@ NearestResult nearestRun() {
   return {frame, microsSince(s) / kSearches};
 }
 
+// The chain's frames each at its quickest over `runs` runs, and the calm median at its least.
+void quickestFrames(int runs) {
+  std::vector<double> quickest;
+  double median = 0.0;
+  for (int r = 0; r < runs; ++r) {
+    const ChainResult c = chainRun();
+    if (quickest.empty()) {
+      quickest = c.frames;
+      median = c.median;
+    }
+    for (std::size_t f = 0; f < quickest.size() && f < c.frames.size(); ++f) quickest[f] = std::min(quickest[f], c.frames[f]);
+    median = std::min(median, c.median);
+  }
+  const auto worst = std::max_element(quickest.begin(), quickest.end());
+  std::printf("barrel chain, each frame at its quickest over %d runs: median frame before it %.0f us, worst frame %.0f us "
+              "(frame %d): %.2f times\n",
+              runs, median, *worst, static_cast<int>(worst - quickest.begin()), *worst / median);
+}
+
 }  // namespace
 
 int main() {
+  if (const char* runs = std::getenv("DM_BENCH_MIN")) quickestFrames(std::max(1, std::atoi(runs)));
   ChainResult chain;
   NearestResult nearest;
   for (int r = 0; r < kRuns; ++r) {
