@@ -256,7 +256,7 @@ void World::destroyObject(SceneObject& object) {
   }
   if (object.parent_) std::erase(object.parent_->children_, &object);
   object.parent_ = nullptr;
-  // The memory goes in releaseRemoved(), once the lists have let go of these components.
+  // They leave the handles in releaseRemoved(), the lists and their memory in freeDeparted().
 }
 
 void World::forgetComponent(Component& c) {
@@ -265,20 +265,38 @@ void World::forgetComponent(Component& c) {
   const unsigned m = c.moments();
   if (m & kMomentFrame) frameHooks_.take(sequence);
   if (m & kMomentPhysicsStep) physicsHooks_.take(sequence);
+  forgetQueued(c);
+}
+
+void World::forgetQueued(Component& c) {
   // Queued ones only: the queues are short, but a scene's worth of removals should not each
   // search them.
   if (c.startQueued_) std::erase(pendingStart_, &c);
   if (c.pending_) std::erase(pendingCreate_, &c);
+  c.startQueued_ = false;
+  c.pending_ = false;
+}
+
+void World::squeezeLists(bool all) {
+  for (TypeList& list : typeLists_) all ? list.members.squeeze() : list.members.squeezeIfSparse();
+  for (OrderedList<Component*>* hooks : {&frameHooks_, &physicsHooks_}) all ? hooks->squeeze() : hooks->squeezeIfSparse();
 }
 
 void World::freeDeparted(bool all) {
   // A sixty-fourth of what waits, and at least a few objects: a dozen corpses at once are freed
   // over a second or so, a few objects a frame, and however fast objects leave, what waits
-  // stays bounded (at sixty-four frames' worth of what leaves).
+  // stays bounded (at sixty-four frames' worth of what leaves). What left this frame waits for
+  // the next: the frame a corpse leaves in has paid for taking it down.
   constexpr std::size_t kAtLeast = 8, kShare = 64;
-  const std::size_t waiting = departed_.size() - departedFreed_;
+  const std::size_t waiting = departed_.size() - departedFreed_ - (all ? 0 : departedNow_);
   const std::size_t count = all ? waiting : std::min(waiting, std::max(kAtLeast, waiting / kShare));
-  for (std::size_t i = 0; i < count; ++i) departed_[departedFreed_++].reset();
+  for (std::size_t i = 0; i < count; ++i) {
+    std::unique_ptr<SceneObject>& o = departed_[departedFreed_++];
+    for (auto& c : o->components_) forgetComponent(*c);
+    o.reset();
+  }
+  departedNow_ = 0;
+  if (count > 0 || all) squeezeLists(all);
   if (departedFreed_ == departed_.size()) {
     departed_.clear();
     departedFreed_ = 0;
@@ -286,18 +304,20 @@ void World::freeDeparted(bool all) {
 }
 
 void World::releaseRemoved(bool squeezeAll) {
-  for (SceneObject* o : removed_)
-    for (auto& c : o->components_) forgetComponent(*c);
-  // Now no list points at them and no handle names them; their memory goes in freeDeparted.
+  // No handle names them from now on, nor does the object list hold them; the type and hook
+  // lists let go of their components as their memory goes, in freeDeparted.
   for (SceneObject* o : removed_) {
-    for (auto& c : o->components_) HandleTable<Component>::instance().remove(c->handle_);
+    for (auto& c : o->components_) {
+      forgetQueued(*c);
+      HandleTable<Component>::instance().remove(c->handle_);
+    }
     HandleTable<SceneObject>::instance().remove(o->handle_);
-    if (auto owned = objects_.take(o->sequence_)) departed_.push_back(std::move(owned));
+    if (auto owned = objects_.take(o->sequence_)) {
+      departed_.push_back(std::move(owned));
+      ++departedNow_;
+    }
   }
   removed_.clear();
-  for (TypeList& list : typeLists_) squeezeAll ? list.members.squeeze() : list.members.squeezeIfSparse();
-  for (OrderedList<Component*>* hooks : {&frameHooks_, &physicsHooks_})
-    squeezeAll ? hooks->squeeze() : hooks->squeezeIfSparse();
   squeezeAll ? objects_.squeeze() : objects_.squeezeIfSparse();
 }
 

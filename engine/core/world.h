@@ -209,11 +209,13 @@ class World {
   void destroyObject(SceneObject& object);
   void changeScene(const SceneEntry& entry);
   void advanceAsyncLoads();
-  // Takes the objects destroyed since the last call out of every list and frees them.
-  // `squeezeAll` closes every gap the lists hold (scene changes, the end); otherwise only
-  // lists grown sparse are squeezed.
+  // Takes the objects destroyed since the last call out of reach of every handle and of the
+  // object list, and hands them to freeDeparted. `squeezeAll` closes every gap the object
+  // list holds (scene changes, the end); otherwise only a list grown sparse is squeezed.
   void releaseRemoved(bool squeezeAll);
-  void forgetComponent(Component& component);
+  void forgetComponent(Component& component);  // out of the type and hook lists and the queues
+  void forgetQueued(Component& component);     // out of the start and create queues only
+  void squeezeLists(bool all);
 
   // Entries in creation order, each beside its sequence number. Dropping one finds it by a
   // binary search over the numbers and leaves a gap (a null entry) that walks skip; gaps are
@@ -322,12 +324,15 @@ class World {
   std::vector<Handle> removeNow_;
   std::vector<Handle> removing_;        // the round of removeNow_ being carried out
   std::vector<SceneObject*> removed_;   // destroyed, still to be taken out of the lists
-  // Taken out of every list and out of reach of every handle, waiting to be freed: a corpse
-  // is fifty objects and hundreds of small allocations, and a blast makes a dozen corpses,
-  // so their memory goes back a share a frame (freeDeparted) rather than all in the frame
-  // they leave.
+  // Out of reach of every handle and out of the object list, waiting to be freed: a corpse is
+  // fifty objects and a hundred components, and a blast makes a dozen corpses, so they go a
+  // share a frame (freeDeparted), starting the frame after they leave, rather than all in the
+  // frame they leave. Their components stay in the type and hook lists until then, removed
+  // and inactive: every walk of the lists passes over them, as over any component on its way
+  // out, and each leaves its lists just before its memory goes.
   std::vector<std::unique_ptr<SceneObject>> departed_;
   std::size_t departedFreed_ = 0;  // departed_[0, departedFreed_) are gone already
+  std::size_t departedNow_ = 0;    // how many at the end of departed_ left this frame
   void freeDeparted(bool all);
   std::vector<Handle> componentRemovals_;
   std::vector<std::pair<const std::type_info*, std::unique_ptr<Subsystem>>> subsystems_;

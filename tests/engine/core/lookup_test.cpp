@@ -372,3 +372,36 @@ TEST(ComponentLookups, LongRunsOfComingAndGoingKeepCreationOrder) {
   ASSERT_TRUE(w.loadSceneNow("empty"));
   EXPECT_EQ(freed, made);
 }
+
+TEST(ComponentLookups, WhatLeavesInAFrameIsFreedFromTheNextOnAndNeverReachedMeanwhile) {
+  // A blast's dozen corpses leave in one frame: that frame pays for taking them down, their
+  // memory goes a few objects a frame from the next on, and until it does no hook, lookup or
+  // handle reaches them.
+  SceneTest t;
+  World& w = t.world();
+  std::vector<std::string> ticks;
+  int freed = 0;
+  std::vector<ObjectRef> refs;
+  for (int i = 0; i < 30; ++i) {
+    SceneObject& o = t.make("c" + std::to_string(i));
+    auto& ticker = o.add<Ticker>();
+    ticker.ticks = &ticks;
+    ticker.freed = &freed;
+    refs.emplace_back(&o);
+  }
+  t.frames(1);
+  for (const ObjectRef& ref : refs) w.remove(*ref.get());
+  t.frames(1);
+  EXPECT_EQ(freed, 0) << "the frame they leave in frees none of them";
+  for (const ObjectRef& ref : refs) EXPECT_FALSE(ref);
+  ticks.clear();
+  t.frames(1);
+  EXPECT_THAT(ticks, IsEmpty());
+  EXPECT_THAT(names<Ticker>(w, true), IsEmpty());
+  EXPECT_EQ(w.findComponentByType("Ticker", true), nullptr);
+  EXPECT_GT(freed, 0);
+  EXPECT_LT(freed, 30) << "a few a frame, not all at once";
+  t.frames(10);
+  EXPECT_EQ(freed, 30);
+  EXPECT_THAT(ticks, IsEmpty());
+}
