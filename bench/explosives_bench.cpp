@@ -34,7 +34,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kRuns = 3;
 constexpr int kStreetMission = 3;
 constexpr int kChain = 10;
-constexpr float kChainSpacing = 1.1f;
+constexpr float kChainSpacing = 1.05f;  // metres: a piece of each burst lights the next soon enough
 constexpr float kQuickFuse = 0.02f;  // ten links lit one from the next: all ten burst inside a second
 
 using Clock = std::chrono::steady_clock;
