@@ -75,6 +75,10 @@ class Collider : public SubsystemMember<PhysicsWorld, Collider, &PhysicsWorld::a
   // when carried), when physics last looked.
   std::uint64_t syncedStamp_ = 0;
   glm::vec3 shapeScale_{1.0f};
+  // Whether the shape, built at its object's scale then, no longer fits `scale`.
+  bool scaledSince(const glm::vec3& scale) const {
+    return glm::any(glm::greaterThan(glm::abs(scale - shapeScale_), glm::vec3(1e-5f)));
+  }
 
  protected:
   // Moved by its own code rather than standing still (character capsules).

@@ -681,7 +681,7 @@ void PhysicsWorld::syncCollider(Collider& c) {
   c.syncedPosition_ = p;
   c.syncedRotation_ = r;
   const glm::vec3 s = o.lossyScale();
-  if (glm::any(glm::greaterThan(glm::abs(s - c.shapeScale_), glm::vec3(1e-5f)))) {
+  if (c.scaledSince(s)) {
     rebuildCollider(c);
     return;
   }
@@ -724,7 +724,7 @@ void PhysicsWorld::syncCarried(CarriedSet& s) {
     if (stamped && stamp == c.syncedStamp_) continue;
     c.syncedStamp_ = stamp;
     const glm::vec3 scale = c.object().lossyScale();
-    if (glm::any(glm::greaterThan(glm::abs(scale - c.shapeScale_), glm::vec3(1e-5f)))) {
+    if (c.scaledSince(scale)) {
       rebuildCollider(c);  // rebuilds the whole set, every child in place
       return;
     }
@@ -1092,7 +1092,7 @@ bool PhysicsWorld::measureAmong(const glm::vec3& centre, float radius, LayerMask
   for (const Collider* c : among) {
     if (!c->physics_ || !c->shape_) continue;
     if (!measurable(*c->shape_)) return false;
-    if (glm::any(glm::greaterThan(glm::abs(c->object().lossyScale() - c->shapeScale_), glm::vec3(1e-5f)))) return false;
+    if (c->scaledSince(c->object().lossyScale())) return false;
   }
   const btVector3 at = bt::v(centre);
   for (Collider* c : among) {
